@@ -1,0 +1,10 @@
+# The win32 thread model: the programs use Win32 threads and need no threading DLL beside them.
+set(CMAKE_C_COMPILER ${HX_TRIPLE}-gcc-win32)
+set(CMAKE_CXX_COMPILER ${HX_TRIPLE}-g++-win32)
+set(CMAKE_RC_COMPILER ${HX_TRIPLE}-windres)
+set(CMAKE_AR ${HX_TRIPLE}-ar)
+set(CMAKE_RANLIB ${HX_TRIPLE}-ranlib)
+set(CMAKE_FIND_ROOT_PATH /usr/${HX_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
