@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$build" && pwd)
 source "$here/xvfb.sh"
 
-export HX_WINE_TEMPLATE=$build/wine-template
+export HX_WINE_TEMPLATE=${HX_WINE_TEMPLATE:-$(cd "$here/.." && pwd)/build/wine-template}
 "$here/wine-template.sh" "$HX_WINE_TEMPLATE" || exit 1
 hx_start_xvfb || exit 1
 trap 'hx_stop_xvfb' EXIT
