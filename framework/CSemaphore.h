@@ -1,0 +1,17 @@
+#pragma once
+// A counting semaphore.
+
+#include "framework/CSyncObject.h"
+
+class CSemaphore : public CSyncObject {
+    DECLARE_DYNAMIC(CSemaphore)
+public:
+    explicit CSemaphore(LONG initialCount = 1, LONG maxCount = 1, LPCSTR name = nullptr,
+                        LPSECURITY_ATTRIBUTES attributes = nullptr);
+
+    BOOL Unlock() override { return Unlock(1, nullptr); }
+    BOOL Unlock(LONG count, LPLONG previousCount = nullptr) override
+    {
+        return ::ReleaseSemaphore(m_hObject, count, previousCount);
+    }
+};
