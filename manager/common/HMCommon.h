@@ -1,0 +1,38 @@
+#pragma once
+// Free helpers shared by both programs: the program folder, the line cipher wrappers, the split of a
+// key line, folder listings and file existence.
+
+#include "framework/Framework.h"
+
+// Bounds of the GetProgramPath buffers, the terminating zero included.
+enum {
+    HM_PATH_DRIVE_SIZE = 3,
+    HM_PATH_DIR_SIZE = 256,
+    HM_PATH_NAME_SIZE = 256,
+    HM_PATH_EXT_SIZE = 256,
+    HM_PATH_FOLDER_SIZE = MAX_PATH
+};
+
+// Each buffer may be null. The folder (drive and directory) ends in "\".
+void GetProgramPath(char* drive, char* dir, char* name, char* ext, char* folder);
+
+// Whole lines of any length.
+CString EncryptString(CString text);
+CString DecryptString(CString text);
+
+// Before gets the text left of the first separator, after the text behind it; without a separator
+// before is empty and after is the whole text.
+void SplitAtFirst(CString text, CString separator, CString* before, CString* after);
+
+// Names (no folder) matching folder\pattern, in file-system order. FALSE when nothing matches,
+// leaving names as they were.
+BOOL ListFiles(CString folder, CString pattern, CStringArray& names);
+
+// Empties and removes the folder, depth first; failures are not reported.
+void DeleteFolder(CString folder);
+
+// Appends the names of the sub-folders (not "." and "..").
+void ListSubfolders(CString folder, CStringArray& names);
+
+// TRUE when the path names an existing file or folder.
+BOOL FileExists(LPCSTR path);
