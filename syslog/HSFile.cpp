@@ -1,0 +1,86 @@
+#include "syslog/HSFile.h"
+
+#include "manager/common/HMCommon.h"
+
+#include <cstring>
+
+HSFile::HSFile() : m_stream(NULL)
+{
+    m_path[0] = '\0';
+}
+
+HSFile::~HSFile()
+{
+    Close();
+}
+
+BOOL HSFile::MakePath(LPCSTR name, LPCSTR folder)
+{
+    char programFolder[HM_PATH_FOLDER_SIZE] = "";
+    if (folder == NULL) {
+        GetProgramPath(NULL, NULL, NULL, NULL, programFolder);
+        folder = programFolder;
+    }
+    size_t folderLength = std::strlen(folder);
+    size_t nameLength = std::strlen(name);
+    bool separator = folderLength > 0 && folder[folderLength - 1] != '\\';
+    size_t total = folderLength + (separator ? 1 : 0) + nameLength;
+    if (total + 1 > sizeof m_path) {
+        m_path[0] = '\0';
+        return FALSE;
+    }
+    std::memcpy(m_path, folder, folderLength);
+    size_t at = folderLength;
+    if (separator)
+        m_path[at++] = '\\';
+    std::memcpy(m_path + at, name, nameLength);
+    m_path[total] = '\0';
+    return TRUE;
+}
+
+int HSFile::Open(LPCSTR name, LPCSTR folder, const char* mode)
+{
+    Close();
+    if (!MakePath(name, folder))
+        return kOpenFailed;
+    m_stream = std::fopen(m_path, mode);
+    return m_stream != NULL ? kOk : kOpenFailed;
+}
+
+BOOL HSFile::Exists(LPCSTR name, LPCSTR folder)
+{
+    if (Open(name, folder, "r") != kOk)
+        return FALSE;
+    Close();
+    return TRUE;
+}
+
+int HSFile::Create(LPCSTR name, LPCSTR folder)
+{
+    return Open(name, folder, "w+");
+}
+
+int HSFile::OpenAppend(LPCSTR name, LPCSTR folder)
+{
+    return Open(name, folder, "ab");
+}
+
+BOOL HSFile::SeekEnd()
+{
+    return m_stream != NULL && std::fseek(m_stream, 0, SEEK_END) == 0;
+}
+
+BOOL HSFile::Write(const void* bytes, size_t length)
+{
+    if (m_stream == NULL)
+        return FALSE;
+    return std::fwrite(bytes, 1, length, m_stream) == length;
+}
+
+void HSFile::Close()
+{
+    if (m_stream == NULL)
+        return;
+    std::fclose(m_stream);
+    m_stream = NULL;
+}

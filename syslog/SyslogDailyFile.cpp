@@ -1,0 +1,115 @@
+#include "syslog/SyslogDailyFile.h"
+
+#include <cstring>
+
+namespace {
+
+const char kDailyPrefix[] = "LOG_SYS_";
+// "LOG_SYS_" + 8 digits + ".log"
+const int kDailyNameLength = 20;
+
+BOOL IsForbiddenByte(unsigned char c)
+{
+    if (c < 0x20 || c == 0x7F)
+        return TRUE;
+    return std::strchr("\\/:*?\"<>|", c) != NULL;
+}
+
+BOOL IsOnlyDots(const CString& name)
+{
+    for (int i = 0; i < name.GetLength(); ++i) {
+        if (name[i] != '.')
+            return FALSE;
+    }
+    return TRUE;
+}
+
+// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices, with or without an extension.
+BOOL IsReservedDeviceName(const CString& name)
+{
+    CString base = name;
+    int dot = base.Find('.');
+    if (dot >= 0)
+        base = base.Left(dot);
+    base.TrimRight();
+    base.MakeUpper();
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL")
+        return TRUE;
+    if (base.GetLength() == 4 && (base.Left(3) == "COM" || base.Left(3) == "LPT"))
+        return base[3] >= '1' && base[3] <= '9';
+    return FALSE;
+}
+
+} // namespace
+
+BOOL IsSafeFolderName(const CString& name)
+{
+    if (name.IsEmpty())
+        return TRUE;
+    for (int i = 0; i < name.GetLength(); ++i) {
+        if (IsForbiddenByte(static_cast<unsigned char>(name[i])))
+            return FALSE;
+    }
+    return !IsOnlyDots(name) && !IsReservedDeviceName(name);
+}
+
+CString JoinPath(const CString& folder, const CString& name)
+{
+    if (folder.IsEmpty())
+        return name;
+    if (name.IsEmpty())
+        return folder;
+    // A back slash is never the second byte of a code page 949 character, so the last byte tells.
+    if (folder[folder.GetLength() - 1] == '\\')
+        return folder + name;
+    return folder + "\\" + name;
+}
+
+BOOL BuildDailyFolder(const CString& root, const CString& source, const CString& port, CString& folder)
+{
+    if (!IsSafeFolderName(source) || !IsSafeFolderName(port))
+        return FALSE;
+    CString result = JoinPath(JoinPath(root, source), port);
+    // The daily file's full path with its separator and zero must fit the path buffer.
+    if (result.GetLength() + 1 + kDailyNameLength + 1 > HS_PATH_SIZE)
+        return FALSE;
+    folder = result;
+    return TRUE;
+}
+
+CString DailyFileName(const CTime& time)
+{
+    CString name;
+    name.Format("%s%04d%02d%02d.log", kDailyPrefix, time.GetYear(), time.GetMonth(), time.GetDay());
+    return name;
+}
+
+CString DailyLineText(const CTime& time, const CString& message)
+{
+    CString line;
+    line.Format("[%02d:%02d:%02d]", time.GetHour(), time.GetMinute(), time.GetSecond());
+    line += ": ";
+    line += message;
+    line += "\r\n";
+    return line;
+}
+
+BOOL FolderExists(const CString& folder)
+{
+    DWORD attributes = GetFileAttributesA(folder);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+BOOL CreateFolderTree(const CString& folder)
+{
+    CString path = folder;
+    while (path.GetLength() > 1 && path[path.GetLength() - 1] == '\\')
+        path = path.Left(path.GetLength() - 1);
+    if (path.IsEmpty() || FolderExists(path))
+        return TRUE;
+    int slash = path.ReverseFind('\\');
+    if (slash > 0 && path[slash - 1] != ':' && path[slash - 1] != '\\')
+        CreateFolderTree(path.Left(slash));
+    CreateDirectoryA(path, NULL);
+    return FolderExists(path);
+}

@@ -1,0 +1,48 @@
+#include "syslog/SyslogLine.h"
+
+namespace {
+
+CString Trimmed(const CString& text)
+{
+    CString result = text;
+    result.TrimLeft();
+    result.TrimRight();
+    return result;
+}
+
+} // namespace
+
+BOOL ParseSyslogText(const CString& text, CString& source, CString& port, CString& message)
+{
+    CString line = Trimmed(text);
+    if (line.IsEmpty())
+        return FALSE;
+
+    // The first colon decides, so one inside a time stamp ahead of the source spoils the head.
+    int colon = line.Find(':');
+    if (colon < 0)
+        return FALSE;
+    CString head = Trimmed(line.Left(colon));
+    CString body = Trimmed(line.Mid(colon + 1));
+
+    int open = head.Find('(');
+    int close = head.Find(')');
+    if (open < 0 || close < 0)
+        return FALSE;
+    source = close > open ? head.Mid(open + 1, close - open - 1) : CString();
+
+    port.Empty();
+    int bracket = body.Find('[');
+    if (bracket < 0) {
+        message = body;
+        return TRUE;
+    }
+    port = Trimmed(body.Left(bracket));
+    int last = body.ReverseFind(']');
+    if (last < 0)
+        return FALSE;
+    message = last > bracket ? body.Mid(bracket + 1, last - bracket - 1) : CString();
+    // Devices end their lines with a carriage return written out as "^M".
+    message.Replace("^M", "");
+    return TRUE;
+}

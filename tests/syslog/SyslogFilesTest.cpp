@@ -1,0 +1,121 @@
+// The record queue across two threads, the daily-file holder and the recursive listing, on real
+// files in the fresh program folder.
+#include <gtest/gtest.h>
+
+#include "syslog/HSFile.h"
+#include "syslog/ListFilesRecursive.h"
+#include "syslog/SyslogDailyFile.h"
+#include "syslog/SyslogRecordQueue.h"
+#include "tests/harness/HxTest.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kRecords = 20000;
+
+DWORD WINAPI ProduceRecords(void*)
+{
+    SyslogRecordQueue* queue = SyslogRecordQueue::GetInstance();
+    for (int i = 0; i < kRecords; ++i) {
+        SyslogRecord* record = new SyslogRecord;
+        record->text.Format("%d", i);
+        queue->Push(record);
+    }
+    return 0;
+}
+
+TEST(SyslogFiles, QueueHandsRecordsOverInArrivalOrderAcrossThreads)
+{
+    SyslogRecordQueue* queue = SyslogRecordQueue::GetInstance();
+    EXPECT_EQ(queue->Pop(), nullptr);
+    HANDLE producer = CreateThread(NULL, 0, ProduceRecords, NULL, 0, NULL);
+    ASSERT_NE(producer, nullptr);
+    int expected = 0;
+    bool inOrder = true;
+    DWORD start = GetTickCount();
+    while (expected < kRecords && GetTickCount() - start < 60000) {
+        SyslogRecord* record = queue->Pop();
+        if (record == NULL)
+            continue;
+        inOrder = inOrder && atoi(record->text) == expected;
+        ++expected;
+        delete record;
+    }
+    WaitForSingleObject(producer, 10000);
+    CloseHandle(producer);
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(expected, kRecords);
+    EXPECT_EQ(queue->Pop(), nullptr);
+
+    // Records still queued at exit go with the queue.
+    queue->Push(new SyslogRecord);
+    SyslogRecordQueue::DeleteInstance();
+    EXPECT_EQ(SyslogRecordQueue::GetInstance()->GetCount(), 0);
+}
+
+TEST(SyslogFiles, AppendWritesExactBytes)
+{
+    std::string folder = hxtest::MakeTempFolder("hsfile");
+    HSFile file;
+    EXPECT_FALSE(file.Exists("a.log", folder.c_str()));
+    ASSERT_EQ(file.OpenAppend("a.log", folder.c_str()), HSFile::kOk);
+    ASSERT_TRUE(file.SeekEnd());
+    ASSERT_TRUE(file.Write("x\r\ny\n", 5));
+    file.Close();
+    ASSERT_EQ(file.OpenAppend("a.log", folder.c_str()), HSFile::kOk);
+    ASSERT_TRUE(file.Write("z", 1));
+    file.Close();
+    EXPECT_TRUE(file.Exists("a.log", folder.c_str()));
+    EXPECT_EQ(hxtest::ReadFileBytes(folder + "a.log"), std::string("x\r\ny\nz"));
+    ASSERT_EQ(file.Create("a.log", folder.c_str()), HSFile::kOk);
+    file.Close();
+    EXPECT_EQ(hxtest::ReadFileBytes(folder + "a.log"), std::string());
+}
+
+TEST(SyslogFiles, PathsBeyondTheBufferAreRefused)
+{
+    std::string folder = hxtest::MakeTempFolder("hslong");
+    std::string name(260 - folder.size(), 'n');   // folder + name + zero is one byte too many
+    HSFile file;
+    EXPECT_EQ(file.OpenAppend(name.c_str(), folder.c_str()), HSFile::kOpenFailed);
+    EXPECT_EQ(file.Create(name.c_str(), folder.c_str()), HSFile::kOpenFailed);
+    name.pop_back();
+    EXPECT_EQ(file.OpenAppend(name.c_str(), folder.c_str()), HSFile::kOk);
+    EXPECT_EQ(std::string(file.GetPath()).size(), 259u);
+}
+
+TEST(SyslogFiles, NullFolderIsTheProgramFolder)
+{
+    HSFile file;
+    ASSERT_EQ(file.Create("hsfile-test.txt", NULL), HSFile::kOk);
+    file.Close();
+    EXPECT_TRUE(hxtest::FileExists(hxtest::ProgramFolder() + "hsfile-test.txt"));
+}
+
+TEST(SyslogFiles, RecursiveListingAndFolderTree)
+{
+    std::string root = hxtest::MakeTempFolder("tree");
+    ASSERT_TRUE(CreateFolderTree(CString((root + "a\\b\\c").c_str())));
+    ASSERT_TRUE(CreateFolderTree(CString((root + "a\\b\\c\\").c_str())));
+    ASSERT_TRUE(hxtest::WriteFileBytes(root + "top.log", "1"));
+    ASSERT_TRUE(hxtest::WriteFileBytes(root + "a\\b\\c\\deep.log", "2"));
+    ASSERT_TRUE(hxtest::WriteFileBytes(root + "a\\mid.txt", "3"));
+
+    CStringArray paths;
+    ListFilesRecursive(CString(root.c_str()), CString("*.*"), paths, TRUE);
+    std::vector<std::string> found;
+    for (int i = 0; i < paths.GetSize(); ++i)
+        found.push_back(static_cast<LPCSTR>(paths[i]));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{root + "a\\b\\c\\deep.log", root + "a\\mid.txt", root + "top.log"}));
+
+    CStringArray flat;
+    ListFilesRecursive(CString(root.c_str()), CString("*.*"), flat, FALSE);
+    ASSERT_EQ(flat.GetSize(), 1);
+    EXPECT_STREQ(flat[0], (root + "top.log").c_str());
+}
+
+} // namespace
