@@ -1,0 +1,151 @@
+#pragma once
+// The one process-wide data store of HollixManager: devices, ports, groups, settings, the station
+// password and the daily manager log, kept in line files below the program folder.
+//
+// Every file change writes the new content beside the file and moves it into place when complete,
+// and the file operations of the whole process are serialised, so worker threads and the user
+// interface may call any operation at any time.
+
+#include "framework/Framework.h"
+#include "manager/datastore/HMFile.h"
+#include "manager/datastore/HMRecords.h"
+
+#include <string>
+#include <vector>
+
+// The default terminal face, written as its code page 949 bytes so that the stored bytes do not
+// depend on how the source file is encoded.
+#define HM_DEFAULT_FONT_NAME "\xB5\xB8\xBF\xF2\xC3\xBC"
+
+class CTreeCtrlEx;
+class CTextProgressCtrl;
+
+class CHMDataManager {
+public:
+    static CHMDataManager* GetInstance();
+    // Deletes the process-wide object (application exit).
+    static void DeleteInstance();
+
+    CHMDataManager();
+    virtual ~CHMDataManager();
+    CHMDataManager(const CHMDataManager&) = delete;
+    CHMDataManager& operator=(const CHMDataManager&) = delete;
+
+    // First start: the folders data, cnf, log and lib, and the default settings file.
+    void InitDataFolders();
+    // The program folder, ending in "\" (empty before InitDataFolders).
+    CString GetProgramFolder() const { return m_programFolder; }
+    // Program folder + "data\" + name.
+    CString GetDataFilePath(CString fileName) const;
+
+    // Names that may become part of a file name: not empty, none of \ / : * ? " < > |, no control
+    // character, not "." or "..", not ending in a dot or a blank.
+    static BOOL IsValidDeviceName(CString name);
+    // A MAC text made of hex digit pairs, optionally separated by "-".
+    static BOOL IsValidMacText(CString mac);
+    // Program folder + "cnf\" + MAC text, or an empty text for a MAC text that is not valid.
+    CString GetConfigFolder(CString mac) const;
+
+    // Settings file.
+    CString GetLogPath();
+    void SetLogPath(CString folder);
+    CString GetXManagerPath();
+    void SetXManagerPath(CString path);
+    CString GetRemoteAccessPath();
+    void SetRemoteAccessPath(CString path);
+    COLORREF GetTerminalFontColor();
+    void SetTerminalFontColor(COLORREF color);
+    COLORREF GetTerminalBackColor();
+    void SetTerminalBackColor(COLORREF color);
+    CString GetTerminalFontName();
+    void SetTerminalFontName(CString face);
+    int GetTerminalFontSize();
+    void SetTerminalFontSize(int size);
+    CString GetExternalTerminalPath();
+    void SetExternalTerminalPath(CString path);
+    int GetExternalTerminalUse();
+    void SetExternalTerminalUse(CString use);
+    CString GetExternalTerminalParam();
+    void SetExternalTerminalParam(CString param);
+
+    // Registry of the current user.
+    CString GetSyslogPath();
+    void SetSyslogPath(CString folder);
+    DWORD GetSyslogPeriod();
+    void SetSyslogPeriod(DWORD days);
+    CString GetSyslogPattern();
+    void SetSyslogPattern(CString patterns);
+    BOOL GetPingCheck();
+    void SetPingCheck(BOOL on);
+    DWORD GetPingCheckTime();
+    void SetPingCheckTime(DWORD milliseconds);
+
+    // Station password (delf.dat, enciphered, read-only and hidden between calls).
+    CString GetPassword();
+    // TRUE when the password was stored.
+    BOOL SetPassword(CString password);
+
+    // Manager log: one file a day in the log folder.
+    void WriteLog(CString text);
+    BOOL LogFileExists(CTime date);
+    BOOL ReadLogFile(CTime date, CString* text, int firstLine, int lastLine);
+    BOOL DeleteLogFile(CTime date);
+    CString GetLogFilePath(CTime date);
+
+    // Device files.
+    BOOL CopyFileCiphered(CString destination, CString source);
+    BOOL IsDeviceIpUsed(int kind, CString ip);
+    CString DeviceNameFromFileName(int kind, CString fileName);
+    BOOL ListDeviceFiles(int kind, CStringArray& names);
+    BOOL WriteDeviceSection(int kind, DeviceInfo* device);
+    BOOL ReadDeviceSection(int kind, DeviceInfo* device);
+    // The list holds DeviceInfo* made with new; its holder deletes them.
+    BOOL GetDeviceList(int kind, CPtrList* devices);
+    BOOL DeleteDevice(int kind, CString name);
+    BOOL UpdateDeviceSection(int kind, CString oldName, DeviceInfo* device);
+    BOOL RemoveAllPorts(int kind, CString name);
+    CString GetDeviceFilePath(int kind, CString name) const;
+
+    // Port sections. Lists hold PortInfo* made with new; their holder deletes them.
+    BOOL AppendPort(int kind, CString name, const PortInfo& port);
+    BOOL AppendPorts(int kind, CString name, CPtrList* ports);
+    BOOL ReadPort(int kind, CString name, PortInfo* port);
+    BOOL GetPortList(int kind, CString name, CPtrList* ports);
+    BOOL RemovePort(int kind, CString name, CString deviceIp, CString portTitle);
+    BOOL UpdatePort(int kind, CString name, CString deviceIp, CString portTitle, const PortInfo& port);
+    BOOL UpdatePortEverywhere(CString name, CString deviceIp, CString portTitle, const PortInfo& port);
+
+    // Device configuration parsing.
+    BOOL ParseSystemCnf(CString path, DeviceInfo* device, CPtrList* ports);
+    BOOL ParseRedirectCnf(CString path, DeviceInfo* device, CPtrList* ports);
+    int MakeUniquePortTitle(CPtrList* ports, CString title, int firstNumber);
+    int GetPortBlockCount() const { return m_portBlockCount; }
+
+    // Removes every record of a list of PortInfo* (or DeviceInfo*) and empties it.
+    static void FreePortList(CPtrList* ports);
+    static void FreeDeviceList(CPtrList* devices);
+
+private:
+    typedef CHMFile::Lines Lines;
+
+    CString SettingsPath() const;
+    CString ReadSetting(LPCSTR key);
+    void StoreSetting(LPCSTR key, CString value);
+    void ReplaceSetting(LPCSTR key, CString value);
+    COLORREF ReadColor(LPCSTR key, COLORREF fallback);
+    static CString FormatColor(COLORREF color);
+    CString DefaultLogFolder() const;
+
+    std::string Enc(const std::string& line) const;
+    std::string Dec(const std::string& line) const;
+    void AppendPortLines(const PortInfo& port, Lines* lines) const;
+    void AppendPortKeyLines(const PortInfo& port, Lines* lines) const;
+    BOOL RewritePorts(int kind, CString name, CString deviceIp, CString portTitle, const PortInfo* port);
+    BOOL RewriteWithPorts(int kind, CString name, CPtrList* ports);
+    BOOL ReadConfigLines(const CString& path, std::vector<std::pair<std::string, std::string>>* pairs);
+
+    CString m_programFolder;
+    CHMFile m_file;
+    int m_cipher = 1;
+    int m_portBlockCount = 0;
+};

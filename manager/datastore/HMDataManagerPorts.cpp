@@ -1,0 +1,281 @@
+// Port sections of the device files: 23 lines each, found by device address and port title.
+#include "manager/datastore/HMDataManager.h"
+
+#include "manager/common/HMCommon.h"
+
+#include <cstdlib>
+
+namespace {
+
+const char kPortOpen[] = "[DIVIDE-POT]";
+const char kPortClose[] = "[/DIVIDE-POT]";
+
+struct PortKey {
+    const char* key;
+    CString PortInfo::*field;
+};
+
+// In the order of the stored section.
+const PortKey kPortKeys[] = {
+    {"device_ip", &PortInfo::device_ip},
+    {"device_mac", &PortInfo::device_mac},
+    {"device_ver", &PortInfo::device_ver},
+    {"server_ip", &PortInfo::server_ip},
+    {"porttitle", &PortInfo::porttitle},
+    {"port", &PortInfo::port},
+    {"benable", &PortInfo::benable},
+    {"baudrate", &PortInfo::baudrate},
+    {"stopbits", &PortInfo::stopbits},
+    {"databits", &PortInfo::databits},
+    {"parity", &PortInfo::parity},
+    {"flowcontrol", &PortInfo::flowcontrol},
+    {"protocol", &PortInfo::protocol},
+    {"destip", &PortInfo::destip},
+    {"destport", &PortInfo::destport},
+    {"localport", &PortInfo::localport},
+    {"run_proto", &PortInfo::run_proto},
+    {"ssh_break_string", &PortInfo::ssh_break_string},
+    {"local_ip", &PortInfo::local_ip},
+    {"authmethod", &PortInfo::authmethod},
+    {"memo", &PortInfo::memo},
+};
+
+void SetPortField(PortInfo* port, const std::string& line)
+{
+    size_t at = line.find('=');
+    if (at == std::string::npos)
+        return;
+    std::string key = line.substr(0, at);
+    for (const PortKey& entry : kPortKeys) {
+        if (key == entry.key) {
+            port->*entry.field = CString(line.substr(at + 1));
+            return;
+        }
+    }
+}
+
+// The highest port number that an append after a parse of count port blocks keeps.
+int HighestPortNumber(int count)
+{
+    int highest = 125;
+    for (int k = 8; count > 0 && k <= count - 1; k += 8)
+        highest = ((count + 1) / k) * k - 1;
+    return highest;
+}
+
+} // namespace
+
+void CHMDataManager::AppendPortKeyLines(const PortInfo& port, Lines* lines) const
+{
+    for (const PortKey& entry : kPortKeys)
+        lines->push_back(Enc(std::string(entry.key) + "=" + (port.*entry.field).str()));
+}
+
+void CHMDataManager::AppendPortLines(const PortInfo& port, Lines* lines) const
+{
+    lines->push_back(Enc(kPortOpen));
+    AppendPortKeyLines(port, lines);
+    lines->push_back(Enc(kPortClose));
+}
+
+BOOL CHMDataManager::AppendPort(int kind, CString name, const PortInfo& port)
+{
+    CString path = GetDeviceFilePath(kind, name);
+    if (path.IsEmpty())
+        return FALSE;
+    CHMFile::Lock lock;
+    if (!m_file.CanOpen(path))
+        return FALSE;
+    Lines lines;
+    if (!CHMFile::ReadStoredLines(path, &lines))
+        return FALSE;
+    AppendPortLines(port, &lines);
+    return CHMFile::ReplaceWithLines(path, lines);
+}
+
+BOOL CHMDataManager::AppendPorts(int kind, CString name, CPtrList* ports)
+{
+    CString path = GetDeviceFilePath(kind, name);
+    if (path.IsEmpty())
+        return FALSE;
+    CHMFile::Lock lock;
+    if (!m_file.CanOpen(path))
+        return FALSE;
+    int highest = HighestPortNumber(m_portBlockCount);
+    m_portBlockCount = 0;
+    Lines lines;
+    if (!CHMFile::ReadStoredLines(path, &lines))
+        return FALSE;
+    size_t before = lines.size();
+    if (ports) {
+        for (POSITION at = ports->GetHeadPosition(); at;) {
+            const PortInfo* port = static_cast<PortInfo*>(ports->GetNext(at));
+            if (!port || atoi(port->port) > highest)
+                continue;
+            AppendPortLines(*port, &lines);
+        }
+    }
+    if (lines.size() == before)
+        return TRUE;
+    return CHMFile::ReplaceWithLines(path, lines);
+}
+
+BOOL CHMDataManager::ReadPort(int kind, CString name, PortInfo* port)
+{
+    if (!port)
+        return FALSE;
+    CString path = GetDeviceFilePath(kind, name);
+    if (path.IsEmpty())
+        return FALSE;
+    CHMFile::Lock lock;
+    if (!m_file.CanOpen(path))
+        return FALSE;
+    Lines stored;
+    if (!CHMFile::ReadStoredLines(path, &stored))
+        return FALSE;
+    PortInfo scratch;
+    bool open = false;
+    for (const std::string& line : stored) {
+        std::string plain = Dec(line);
+        if (plain == kPortOpen) {
+            open = true;
+        } else if (plain == kPortClose && open) {
+            open = false;
+            if (scratch.porttitle == port->porttitle) {
+                *port = scratch;
+                return TRUE;
+            }
+            scratch.Reset();
+        } else if (open) {
+            SetPortField(&scratch, plain);
+        }
+    }
+    return FALSE;
+}
+
+BOOL CHMDataManager::GetPortList(int kind, CString name, CPtrList* ports)
+{
+    if (!ports)
+        return FALSE;
+    CString path = GetDeviceFilePath(kind, name);
+    if (path.IsEmpty())
+        return FALSE;
+    CHMFile::Lock lock;
+    if (!m_file.CanOpen(path))
+        return FALSE;
+    Lines stored;
+    if (!CHMFile::ReadStoredLines(path, &stored))
+        return FALSE;
+    FreePortList(ports);
+    PortInfo scratch;
+    scratch.Reset();
+    bool open = false;
+    for (const std::string& line : stored) {
+        std::string plain = Dec(line);
+        if (plain == kPortOpen) {
+            open = true;
+        } else if (plain == kPortClose && open) {
+            open = false;
+            ports->AddTail(new PortInfo(scratch));
+            scratch.Reset();
+        } else if (open) {
+            SetPortField(&scratch, plain);
+        }
+    }
+    return TRUE;
+}
+
+BOOL CHMDataManager::RemovePort(int kind, CString name, CString deviceIp, CString portTitle)
+{
+    return RewritePorts(kind, name, deviceIp, portTitle, nullptr);
+}
+
+BOOL CHMDataManager::UpdatePort(int kind, CString name, CString deviceIp, CString portTitle,
+                                const PortInfo& port)
+{
+    return RewritePorts(kind, name, deviceIp, portTitle, &port);
+}
+
+// Drops (no replacement given) or replaces the key lines of every section whose device address and
+// title match; every other line is carried over as stored.
+BOOL CHMDataManager::RewritePorts(int kind, CString name, CString deviceIp, CString portTitle,
+                                  const PortInfo* replacement)
+{
+    CString path = GetDeviceFilePath(kind, name);
+    if (path.IsEmpty())
+        return FALSE;
+    CHMFile::Lock lock;
+    if (!m_file.CanOpen(path))
+        return FALSE;
+    Lines stored;
+    if (!CHMFile::ReadStoredLines(path, &stored))
+        return FALSE;
+
+    Lines output;
+    Lines section;  // the open section, its opening tag included
+    bool open = false;
+    bool changed = false;
+    std::string title;
+    std::string address;
+    for (const std::string& line : stored) {
+        std::string plain = Dec(line);
+        if (plain == kPortOpen) {
+            // A section left open is kept as it stands.
+            output.insert(output.end(), section.begin(), section.end());
+            section.assign(1, line);
+            open = true;
+            title.clear();
+            address.clear();
+            continue;
+        }
+        if (!open) {
+            output.push_back(line);
+            continue;
+        }
+        if (plain == kPortClose) {
+            open = false;
+            bool matches = address == deviceIp.str() && title == portTitle.str();
+            if (matches && !replacement) {
+                changed = true;
+            } else if (matches) {
+                output.push_back(section.front());
+                AppendPortKeyLines(*replacement, &output);
+                output.push_back(line);
+                changed = true;
+            } else {
+                output.insert(output.end(), section.begin(), section.end());
+                output.push_back(line);
+            }
+            section.clear();
+            continue;
+        }
+        section.push_back(line);
+        size_t at = plain.find('=');
+        if (at == std::string::npos)
+            continue;
+        std::string key = plain.substr(0, at);
+        if (key == "porttitle")
+            title = plain.substr(at + 1);
+        else if (key == "device_ip")
+            address = plain.substr(at + 1);
+    }
+    output.insert(output.end(), section.begin(), section.end());
+    if (!changed)
+        return TRUE;
+    return CHMFile::ReplaceWithLines(path, output);
+}
+
+BOOL CHMDataManager::UpdatePortEverywhere(CString name, CString deviceIp, CString portTitle,
+                                          const PortInfo& port)
+{
+    CHMFile::Lock lock;
+    UpdatePort(DEVICE_KIND_REL, name, deviceIp, portTitle, port);
+    CStringArray names;
+    if (!ListDeviceFiles(DEVICE_KIND_VTL, names))
+        return FALSE;
+    for (int i = 0; i < names.GetSize(); ++i) {
+        CString virtualName = DeviceNameFromFileName(DEVICE_KIND_VTL, names[i]);
+        UpdatePort(DEVICE_KIND_VTL, virtualName, deviceIp, portTitle, port);
+    }
+    return TRUE;
+}

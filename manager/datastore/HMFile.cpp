@@ -1,0 +1,427 @@
+#include "manager/datastore/HMFile.h"
+
+#include "manager/common/HMEncrypt.h"
+
+namespace {
+
+// A kernel file handle closed with its owner.
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : m_handle(handle) {}
+    ~FileHandle() { Close(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    bool IsValid() const { return m_handle != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return m_handle; }
+    bool Close()
+    {
+        if (m_handle == INVALID_HANDLE_VALUE)
+            return true;
+        BOOL ok = CloseHandle(m_handle);
+        m_handle = INVALID_HANDLE_VALUE;
+        return ok != FALSE;
+    }
+
+private:
+    HANDLE m_handle;
+};
+
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE OpenForReading(const CString& path, DWORD disposition)
+{
+    return CreateFileA(path, GENERIC_READ, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+CRITICAL_SECTION& FileLock()
+{
+    struct Section {
+        Section() { InitializeCriticalSection(&cs); }
+        ~Section() { DeleteCriticalSection(&cs); }
+        CRITICAL_SECTION cs;
+    };
+    static Section section;
+    return section.cs;
+}
+
+const CHMEncrypt& Cipher()
+{
+    static const CHMEncrypt cipher;
+    return cipher;
+}
+
+std::string Std(const CString& text)
+{
+    return text.str();
+}
+
+CString FolderOf(const CString& path)
+{
+    int slash = path.ReverseFind('\\');
+    if (slash < 0)
+        return CString(".");
+    return slash == 0 ? path.Left(1) : path.Left(slash);
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD chunk = static_cast<DWORD>(bytes.size() - done > 0x100000 ? 0x100000 : bytes.size() - done);
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// Line numbers are 1-based; 0 and negative numbers name no line.
+bool NamesLine(int line, size_t count)
+{
+    return line >= 1 && static_cast<size_t>(line) <= count;
+}
+
+} // namespace
+
+CHMFile::Lock::Lock()
+{
+    EnterCriticalSection(&FileLock());
+}
+
+CHMFile::Lock::~Lock()
+{
+    LeaveCriticalSection(&FileLock());
+}
+
+std::string CHMFile::Encode(const std::string& line, BOOL encipher)
+{
+    return encipher ? Cipher().EncryptText(line) : line;
+}
+
+std::string CHMFile::Decode(const std::string& line, BOOL decipher)
+{
+    return decipher ? Cipher().DecryptText(line) : line;
+}
+
+std::string CHMFile::KeyOf(const std::string& line)
+{
+    size_t at = line.find('=');
+    return at == std::string::npos ? std::string() : line.substr(0, at);
+}
+
+std::string CHMFile::ValueOf(const std::string& line)
+{
+    size_t at = line.find('=');
+    return at == std::string::npos ? line : line.substr(at + 1);
+}
+
+void CHMFile::SplitLines(const std::string& bytes, Lines* lines)
+{
+    lines->clear();
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        if (end == std::string::npos)
+            end = bytes.size();
+        size_t stop = end;
+        if (stop > start && bytes[stop - 1] == '\r' && end < bytes.size())
+            --stop;
+        lines->push_back(bytes.substr(start, stop - start));
+        start = next;
+    }
+}
+
+BOOL CHMFile::ReadStoredLines(const CString& path, Lines* lines)
+{
+    Lock lock;
+    FileHandle file(OpenForReading(path, OPEN_ALWAYS));
+    if (!file.IsValid())
+        return FALSE;
+    std::string bytes;
+    char buffer[8192];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr))
+            return FALSE;
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    SplitLines(bytes, lines);
+    return TRUE;
+}
+
+BOOL CHMFile::ReplaceWithLines(const CString& path, const Lines& lines)
+{
+    Lock lock;
+    char temp[MAX_PATH + 1] = {};
+    if (!GetTempFileNameA(FolderOf(path), "hmf", 0, temp))
+        return FALSE;
+
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    bool written = false;
+    {
+        FileHandle file(CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        written = file.IsValid() && WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
+        written = file.Close() && written;
+    }
+    if (!written) {
+        DeleteFileA(temp);
+        return FALSE;
+    }
+
+    // A rewritten file comes back with plain attributes, as a recreated one would.
+    DWORD oldAttributes = GetFileAttributesA(path);
+    if (oldAttributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    if (!MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (oldAttributes != INVALID_FILE_ATTRIBUTES)
+            SetFileAttributesA(path, oldAttributes);
+        DeleteFileA(temp);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CHMFile::CreateIfMissing(CString path)
+{
+    Lock lock;
+    FileHandle file(OpenForReading(path, OPEN_ALWAYS));
+    return file.IsValid() ? TRUE : FALSE;
+}
+
+BOOL CHMFile::CanOpen(CString path)
+{
+    Lock lock;
+    FileHandle file(OpenForReading(path, OPEN_EXISTING));
+    return file.IsValid() ? TRUE : FALSE;
+}
+
+BOOL CHMFile::SetFileAttribute(CString path, DWORD attributes, BOOL set)
+{
+    Lock lock;
+    DWORD current = GetFileAttributesA(path);
+    if (current == INVALID_FILE_ATTRIBUTES)
+        return FALSE;
+    DWORD wanted = set ? (current | attributes) : (current & ~attributes);
+    return SetFileAttributesA(path, wanted) ? TRUE : FALSE;
+}
+
+void CHMFile::RecreateEmpty(CString path)
+{
+    Lock lock;
+    SetFileAttribute(path, FILE_ATTRIBUTE_READONLY, FALSE);
+    DeleteFileA(path);
+    FileHandle file(CreateFileA(path, GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+int CHMFile::GetFileLength(CString path)
+{
+    Lock lock;
+    FileHandle file(OpenForReading(path, OPEN_ALWAYS));
+    if (!file.IsValid())
+        return -1;
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart > 0x7FFFFFFF)
+        return -1;
+    return static_cast<int>(size.QuadPart);
+}
+
+int CHMFile::CountLines(CString path)
+{
+    Lines lines;
+    if (!ReadStoredLines(path, &lines))
+        return -1;
+    return static_cast<int>(lines.size());
+}
+
+BOOL CHMFile::ReadLine(CString path, int line, CString* text, BOOL decipher)
+{
+    Lines lines;
+    if (!ReadStoredLines(path, &lines))
+        return FALSE;
+    if (line > static_cast<int>(lines.size()))
+        return FALSE;
+    std::string found;
+    if (!lines.empty())
+        found = Decode(lines[line <= 1 ? 0 : line - 1], decipher);
+    if (text)
+        *text = CString(found);
+    return TRUE;
+}
+
+BOOL CHMFile::ReadKeyValue(CString path, int line, CString* key, CString* value, BOOL decipher)
+{
+    CString text;
+    if (!ReadLine(path, line, &text, decipher))
+        return FALSE;
+    if (key)
+        *key = CString(KeyOf(Std(text)));
+    if (value)
+        *value = CString(ValueOf(Std(text)));
+    return TRUE;
+}
+
+BOOL CHMFile::ReadLines(CString path, CString* text, int fromLine, int toLine, BOOL decipher)
+{
+    Lines lines;
+    if (!ReadStoredLines(path, &lines))
+        return FALSE;
+    int count = static_cast<int>(lines.size());
+    if (count < fromLine || count < toLine)
+        return FALSE;
+    int last = toLine == -1 ? count : toLine;
+    std::string out;
+    for (int n = fromLine < 1 ? 1 : fromLine; n <= last; ++n) {
+        out += Decode(lines[n - 1], decipher);
+        out += "\r\n";
+    }
+    if (text)
+        *text += CString(out);
+    return TRUE;
+}
+
+int CHMFile::FindLineByKey(CString path, CString key, int startLine, BOOL decipher)
+{
+    Lines lines;
+    if (!ReadStoredLines(path, &lines))
+        return 0;
+    for (size_t n = startLine < 1 ? 1 : startLine; n <= lines.size(); ++n) {
+        if (KeyOf(Decode(lines[n - 1], decipher)) == Std(key))
+            return static_cast<int>(n);
+    }
+    return -1;
+}
+
+int CHMFile::FindLineByValue(CString path, CString value, int startLine, BOOL decipher)
+{
+    Lines lines;
+    if (!ReadStoredLines(path, &lines))
+        return 0;
+    for (size_t n = startLine < 1 ? 1 : startLine; n <= lines.size(); ++n) {
+        if (ValueOf(Decode(lines[n - 1], decipher)) == Std(value))
+            return static_cast<int>(n);
+    }
+    return -1;
+}
+
+void CHMFile::GetValue(CString path, CString key, CString* value, BOOL decipher)
+{
+    Lines lines;
+    if (!ReadStoredLines(path, &lines))
+        return;
+    for (const std::string& stored : lines) {
+        std::string line = Decode(stored, decipher);
+        if (KeyOf(line) == Std(key)) {
+            if (value)
+                *value = CString(ValueOf(line));
+            return;
+        }
+    }
+}
+
+BOOL CHMFile::InsertLine(CString path, CString text, int line, BOOL encipher)
+{
+    if (line != -1 && line < 1)
+        return FALSE;  // no line carries such a number
+    Lock lock;
+    Lines lines;
+    if (!ReadStoredLines(path, &lines))
+        return FALSE;
+    std::string stored = Encode(Std(text), encipher);
+    if (line == -1 || static_cast<size_t>(line) > lines.size())
+        lines.push_back(stored);
+    else
+        lines.insert(lines.begin() + (line - 1), stored);
+    return ReplaceWithLines(path, lines);
+}
+
+BOOL CHMFile::InsertKeyValue(CString path, CString key, CString value, int line, BOOL encipher)
+{
+    Lock lock;
+    int count = CountLines(path);
+    if (count < 0 || line > count)
+        return FALSE;
+    return InsertLine(path, key + "=" + value, line, encipher);
+}
+
+BOOL CHMFile::SetValue(CString path, CString key, CString value, BOOL encipher)
+{
+    Lock lock;
+    Lines lines;
+    if (!ReadStoredLines(path, &lines))
+        return FALSE;
+    std::string stored = Encode(Std(key) + "=" + Std(value), encipher);
+    bool matched = false;
+    for (std::string& line : lines) {
+        if (KeyOf(Decode(line, encipher)) == Std(key)) {
+            line = stored;
+            matched = true;
+        }
+    }
+    if (!matched)
+        return FALSE;
+    return ReplaceWithLines(path, lines);
+}
+
+BOOL CHMFile::ReplaceLine(CString path, int line, CString text, BOOL encipher)
+{
+    Lock lock;
+    Lines lines;
+    if (!ReadStoredLines(path, &lines) || !NamesLine(line, lines.size()))
+        return FALSE;
+    lines[line - 1] = Encode(Std(text), encipher);
+    return ReplaceWithLines(path, lines);
+}
+
+BOOL CHMFile::ReplaceLineKeyValue(CString path, int line, CString key, CString value, BOOL encipher)
+{
+    return ReplaceLine(path, line, key + "=" + value, encipher);
+}
+
+BOOL CHMFile::DeleteLine(CString path, int line)
+{
+    Lock lock;
+    Lines lines;
+    if (!ReadStoredLines(path, &lines) || !NamesLine(line, lines.size()))
+        return FALSE;
+    lines.erase(lines.begin() + (line - 1));
+    return ReplaceWithLines(path, lines);
+}
+
+BOOL CHMFile::DeleteKey(CString path, CString key, BOOL decipher)
+{
+    Lock lock;
+    Lines lines;
+    if (!ReadStoredLines(path, &lines))
+        return FALSE;
+    Lines kept;
+    for (const std::string& line : lines) {
+        if (KeyOf(Decode(line, decipher)) != Std(key))
+            kept.push_back(line);
+    }
+    if (kept.size() == lines.size())
+        return TRUE;
+    return ReplaceWithLines(path, kept);
+}
+
+BOOL CHMFile::CopyLines(CString destination, CString source, BOOL encipher)
+{
+    Lock lock;
+    Lines lines;
+    if (!ReadStoredLines(source, &lines))
+        return FALSE;
+    for (std::string& line : lines)
+        line = Encode(line, encipher);
+    return ReplaceWithLines(destination, lines);
+}
