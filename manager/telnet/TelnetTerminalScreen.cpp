@@ -1,0 +1,637 @@
+// The screen model of the terminal: lines, the three line stores, cursor, margins, tab stops,
+// reset, resize and scrolling.
+#include "manager/telnet/TelnetTerminal.h"
+
+#include "manager/telnet/term/MemAlloc.h"
+#include "manager/telnet/term/SessionLog.h"
+#include "manager/telnet/term/TermSession.h"
+#include "manager/telnet/term/Tree234.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+unsigned long SteadyTick()
+{
+    using namespace std::chrono;
+    return static_cast<unsigned long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void FreeLines(tree234* tree)
+{
+    if (!tree)
+        return;
+    while (tree234_count(tree) > 0)
+        mem_free(tree234_delete_at(tree, 0));
+    tree234_free(tree);
+}
+
+int LineCols(const unsigned* line) { return static_cast<int>(line[0]); }
+unsigned& LineAttr(unsigned* line) { return line[line[0] + 1]; }
+
+} // namespace
+
+CTelnetTerminal::CTelnetTerminal(TermSession* session) : m_session(session) {}
+
+CTelnetTerminal::~CTelnetTerminal()
+{
+    FreeState();
+}
+
+void CTelnetTerminal::FreeState()
+{
+    if (!m_st)
+        return;
+    FreeLines(m_st->screen);
+    FreeLines(m_st->scrollback);
+    FreeLines(m_st->alt);
+    if (m_st->printJob && m_session)
+        m_session->PrintJobEnd(m_st->printJob);
+    bytechain_clear(&m_st->printerBuf);
+    bytechain_clear(&m_st->inbuf);
+    delete m_st;
+    m_st = nullptr;
+}
+
+void CTelnetTerminal::Init(const SessionConfig& cfg, const TermCodePages& sys)
+{
+    FreeState();
+    m_st = new TermState;
+    TermState& st = *m_st;
+    st.cfg = cfg;
+    st.session = m_session;
+    st.sys = &sys;
+    st.tick = SteadyTick;
+    st.compat = TCOMPAT_ALL;
+    build_character_tables(st.cfg, st.ownTables, sys);
+    st.tables = &st.ownTables;
+    bytechain_init(&st.inbuf);
+    bytechain_init(&st.printerBuf);
+    st.screen = tree234_create(nullptr);
+    st.scrollback = tree234_create(nullptr);
+    st.alt = tree234_create(nullptr);
+    for (int i = 0; i < 256; ++i)
+        st.wordness[i] = cfg.Wordness[i];
+    PowerOn(true);
+}
+
+void CTelnetTerminal::SetCharacterTables(const CharacterTables* tables)
+{
+    m_st->tables = tables ? tables : &m_st->ownTables;
+}
+
+void CTelnetTerminal::SetLineDiscipline(LineDiscipline* ld) { m_st->ldisc = ld; }
+void CTelnetTerminal::SetLogContext(LogContext* log) { m_st->log = log; }
+void CTelnetTerminal::SetTickSource(unsigned long (*tick)()) { m_st->tick = tick ? tick : SteadyTick; }
+
+void CTelnetTerminal::SetBackendResize(void (*resize)(void*, int, int), void* handle)
+{
+    m_st->backendResize = resize;
+    m_st->backendHandle = handle;
+    if (resize && m_st->rows > 0 && m_st->cols > 0)
+        resize(handle, m_st->cols, m_st->rows);
+}
+
+unsigned* CTelnetTerminal::NewLine(int cols, unsigned fill) const
+{
+    unsigned* line = mem_new<unsigned>(static_cast<size_t>(cols) + 2);
+    line[0] = static_cast<unsigned>(cols);
+    for (int i = 1; i <= cols; ++i)
+        line[i] = fill;
+    line[cols + 1] = 0;
+    return line;
+}
+
+unsigned* CTelnetTerminal::ResizeLineAt(tree234* tree, int index, unsigned* line)
+{
+    const int cols = m_st->cols;
+    const int old = LineCols(line);
+    if (old == cols)
+        return line;
+    const unsigned attr = LineAttr(line) & TLATTR_MODE;
+    tree234_delete_at(tree, index);
+    line = static_cast<unsigned*>(mem_realloc(line, static_cast<size_t>(cols) + 2, sizeof(unsigned)));
+    for (int i = old + 1; i <= cols; ++i)
+        line[i] = TCELL_BLANK;
+    line[0] = static_cast<unsigned>(cols);
+    line[cols + 1] = attr;
+    tree234_add_at(tree, line, index);
+    return line;
+}
+
+unsigned* CTelnetTerminal::Line(int y)
+{
+    TermState& st = *m_st;
+    tree234* tree = st.screen;
+    int index = y;
+    if (y < 0) {
+        tree = st.scrollback;
+        index = tree234_count(tree) + y;
+    }
+    if (index < 0 || index >= tree234_count(tree))
+        return nullptr;
+    unsigned* line = static_cast<unsigned*>(tree234_index(tree, index));
+    return line ? ResizeLineAt(tree, index, line) : nullptr;
+}
+
+int CTelnetTerminal::ScrollbackLength() const
+{
+    return tree234_count(m_st->scrollback);
+}
+
+void CTelnetTerminal::SetEraseChar()
+{
+    TermState& st = *m_st;
+    st.eraseChar = st.bce ? (0xD820u | (st.curAttr & TCELL_COLOURS)) : TCELL_BLANK;
+}
+
+void CTelnetTerminal::ResetTabs(int from)
+{
+    TermState& st = *m_st;
+    st.tabs.resize(static_cast<size_t>(std::max(st.cols, 0)));
+    for (int i = from; i < st.cols; ++i)
+        st.tabs[static_cast<size_t>(i)] = (i % 8 == 0) ? 1 : 0;
+}
+
+void CTelnetTerminal::InvalidateDisplay()
+{
+    std::fill(m_st->disptext.begin(), m_st->disptext.end(), TCELL_INVALID);
+}
+
+void CTelnetTerminal::PowerOn(bool clear)
+{
+    TermState& st = *m_st;
+    st.curAttr = st.defAttr = TATTR_DEFAULT;
+    st.saved = TermState::Saved();
+    st.altSaved = TermState::Saved();
+    st.eraseChar = TCELL_BLANK;
+    st.cset = 0;
+    st.csetAttr[0] = st.csetAttr[1] = 0;
+    st.utf8 = false;
+    st.utfState = 0;
+    st.scoMode = 0;
+    st.wrapnext = false;
+    st.marginT = 0;
+    st.marginB = std::max(st.rows - 1, 0);
+    st.other = TermScreenModes();
+    st.other.marginB = st.marginB;
+    ResetTabs(0);
+    st.wrap = st.cfg.AutoWrapMode != 0;
+    st.origin = st.cfg.DECOriginMode != 0;
+    st.lfImpliesCr = st.cfg.LFImpliesCR != 0;
+    st.bce = st.cfg.BCE != 0;
+    st.blinkText = st.cfg.BlinkText != 0;
+    st.other.wrap = st.wrap;
+    st.other.origin = st.origin;
+    st.appCursor = st.cfg.ApplicationCursorKeys != 0;
+    st.appKeypad = st.cfg.ApplicationKeypad != 0;
+    st.cursorOn = true;
+    st.insert = false;
+    st.rvideo = false;
+    st.vt52 = false;
+    st.newlineMode = false;
+    st.bigCursor = false;
+    st.echoAsked = st.editAsked = false;
+    st.mouseMode = 0;
+    st.state = 0;
+    StopPrinting();
+    if (st.rows > 0 && clear) {
+        SwapScreen(1, false, false);
+        EraseLots(false, true, true);
+        st.curX = st.curY = 0;
+        SwapScreen(0, false, false);
+        EraseLots(false, true, true);
+        st.curX = st.curY = 0;
+    }
+}
+
+void CTelnetTerminal::Resize(int rows, int cols, int savelines)
+{
+    TermState& st = *m_st;
+    rows = std::max(rows, 1);
+    cols = std::max(cols, 1);
+    savelines = std::max(savelines, 0);
+    if (rows == st.rows && cols == st.cols && savelines == st.savelines)
+        return;
+    Deselect();
+    const int shown = st.altShown;
+    SwapScreen(0, false, false);
+    st.marginT = 0;
+    st.cols = cols;
+    while (tree234_count(st.screen) < rows) {
+        if (st.pushed > 0 && tree234_count(st.scrollback) > 0) {
+            unsigned* line = static_cast<unsigned*>(tree234_delete_at(st.scrollback, tree234_count(st.scrollback) - 1));
+            tree234_add_at(st.screen, line, 0);
+            --st.pushed;
+            ++st.curY;
+            ++st.saved.y;
+        } else {
+            tree234_add_at(st.screen, NewLine(cols, TCELL_BLANK), tree234_count(st.screen));
+        }
+    }
+    while (tree234_count(st.screen) > rows) {
+        if (st.curY >= rows) {
+            unsigned* line = static_cast<unsigned*>(tree234_delete_at(st.screen, 0));
+            tree234_add_at(st.scrollback, line, tree234_count(st.scrollback));
+            ++st.pushed;
+            --st.curY;
+            --st.saved.y;
+        } else {
+            mem_free(tree234_delete_at(st.screen, tree234_count(st.screen) - 1));
+        }
+    }
+    while (tree234_count(st.scrollback) > savelines)
+        mem_free(tree234_delete_at(st.scrollback, 0));
+    st.pushed = std::min(st.pushed, tree234_count(st.scrollback));
+    st.rows = rows;
+    st.savelines = savelines;
+    st.marginB = rows - 1;
+    st.disptext.assign(static_cast<size_t>(rows) * (static_cast<size_t>(cols) + 1), TCELL_INVALID);
+    FreeLines(st.alt);
+    st.alt = tree234_create(nullptr);
+    for (int i = 0; i < rows; ++i)
+        tree234_add_at(st.alt, NewLine(cols, st.eraseChar), i);
+    st.altNonBlank = 0;
+    const int oldTabs = static_cast<int>(st.tabs.size());
+    st.tabs.resize(static_cast<size_t>(cols));
+    ResetTabs(std::min(oldTabs, cols));
+    auto clampPos = [&](int& x, int& y) {
+        x = std::min(std::max(x, 0), cols - 1);
+        y = std::min(std::max(y, 0), rows - 1);
+    };
+    clampPos(st.saved.x, st.saved.y);
+    clampPos(st.altSaved.x, st.altSaved.y);
+    clampPos(st.curX, st.curY);
+    clampPos(st.other.curX, st.other.curY);
+    st.other.marginT = 0;
+    st.other.marginB = rows - 1;
+    st.wrapnext = false;
+    st.dispOffset = std::min(std::max(st.dispOffset, -ScrollbackLength()), 0);
+    SwapScreen(shown, false, false);
+    if (st.backendResize)
+        st.backendResize(st.backendHandle, cols, rows);
+    if (st.session) {
+        st.session->SizeChanged(rows, cols);
+        st.session->SetScrollBar(ScrollbackLength() + rows, ScrollbackLength() + st.dispOffset, rows);
+    }
+}
+
+void CTelnetTerminal::SwapScreen(int which, bool reset, bool keepCursor)
+{
+    TermState& st = *m_st;
+    if (which == st.altShown)
+        return;
+    st.altShown = which;
+    std::swap(st.screen, st.alt);
+    st.altNonBlank = LastNonBlank(st.alt) + 1;
+    TermScreenModes leaving;
+    leaving.curX = st.curX;
+    leaving.curY = st.curY;
+    leaving.marginT = st.marginT;
+    leaving.marginB = st.marginB;
+    leaving.origin = st.origin;
+    leaving.wrap = st.wrap;
+    leaving.wrapnext = st.wrapnext;
+    leaving.insert = st.insert;
+    leaving.scoMode = st.scoMode;
+    const TermScreenModes entering = st.other;
+    st.other = leaving;
+    if (!reset) {
+        if (!keepCursor) {
+            st.curX = entering.curX;
+            st.curY = entering.curY;
+        }
+        st.marginT = entering.marginT;
+        st.marginB = entering.marginB;
+        st.origin = entering.origin;
+        st.wrap = entering.wrap;
+        st.wrapnext = entering.wrapnext;
+        st.insert = entering.insert;
+        st.scoMode = entering.scoMode;
+    }
+    Deselect();
+}
+
+int CTelnetTerminal::LastNonBlank(tree234* tree) const
+{
+    for (int i = tree234_count(tree) - 1; i >= 0; --i) {
+        const unsigned* line = static_cast<unsigned*>(tree234_index(tree, i));
+        for (int x = 1; x <= LineCols(line); ++x)
+            if (line[x] != m_st->eraseChar)
+                return i;
+    }
+    return -1;
+}
+
+void CTelnetTerminal::MoveCursor(int x, int y, int marginMode)
+{
+    TermState& st = *m_st;
+    x = std::min(std::max(x, 0), st.cols - 1);
+    if ((marginMode == 1 && st.curY >= st.marginT && st.curY <= st.marginB) || marginMode == 2)
+        y = std::min(std::max(y, st.marginT), st.marginB);
+    y = std::min(std::max(y, 0), st.rows - 1);
+    st.curX = x;
+    st.curY = y;
+    st.wrapnext = false;
+}
+
+void CTelnetTerminal::SaveCursor(bool save)
+{
+    TermState& st = *m_st;
+    TermState::Saved& s = st.altShown ? st.altSaved : st.saved;
+    if (save) {
+        s.x = st.curX;
+        s.y = st.curY;
+        s.attr = st.curAttr;
+        s.cset = st.cset;
+        s.csetAttr = st.csetAttr[st.cset];
+        s.utf8 = st.utf8;
+        s.wrapnext = st.wrapnext;
+        s.scoMode = st.scoMode;
+        return;
+    }
+    st.curX = std::min(std::max(s.x, 0), st.cols - 1);
+    st.curY = std::min(std::max(s.y, 0), st.rows - 1);
+    st.curAttr = s.attr;
+    st.cset = s.cset;
+    st.csetAttr[st.cset] = s.csetAttr;
+    st.utf8 = s.utf8;
+    st.wrapnext = s.wrapnext && st.wrap;
+    st.scoMode = s.scoMode;
+    SetEraseChar();
+}
+
+void CTelnetTerminal::SelectionScrolled(int top, int bottom, int lines)
+{
+    TermState& st = *m_st;
+    if (st.selState == 0)
+        return;
+    auto move = [&](TermPos& p) {
+        if (p.y < top || p.y > bottom)
+            return;
+        p.y -= lines;
+        if (lines > 0 && p.y < top) {
+            p.y = top;
+            p.x = 0;
+        } else if (lines < 0 && p.y > bottom) {
+            p.y = bottom + 1;
+            p.x = 0;
+        }
+    };
+    move(st.selStart);
+    move(st.selEnd);
+    move(st.selAnchor);
+}
+
+void CTelnetTerminal::Scroll(int top, int bottom, int lines, bool toScrollback)
+{
+    TermState& st = *m_st;
+    if (top < 0 || bottom >= st.rows || top > bottom || lines == 0)
+        return;
+    const int region = bottom - top + 1;
+    lines = std::max(std::min(lines, region), -region);
+    if (lines < 0) {
+        for (int i = 0; i < -lines; ++i) {
+            mem_free(tree234_delete_at(st.screen, bottom));
+            tree234_add_at(st.screen, NewLine(st.cols, st.eraseChar), top);
+        }
+        SelectionScrolled(top, bottom, lines);
+        return;
+    }
+    for (int i = 0; i < lines; ++i) {
+        unsigned* line = static_cast<unsigned*>(tree234_delete_at(st.screen, top));
+        if (top == 0 && !st.altShown && toScrollback && st.savelines > 0) {
+            unsigned* reuse = nullptr;
+            if (tree234_count(st.scrollback) >= st.savelines)
+                reuse = static_cast<unsigned*>(tree234_delete_at(st.scrollback, 0));
+            else
+                ++st.pushed;
+            tree234_add_at(st.scrollback, line, tree234_count(st.scrollback));
+            if (st.dispOffset < 0 && st.dispOffset > -st.savelines)
+                --st.dispOffset;
+            line = reuse;
+        }
+        if (!line || LineCols(line) != st.cols) {
+            mem_free(line);
+            line = NewLine(st.cols, st.eraseChar);
+        }
+        for (int x = 1; x <= st.cols; ++x)
+            line[x] = st.eraseChar;
+        LineAttr(line) = 0;
+        tree234_add_at(st.screen, line, bottom);
+    }
+    SelectionScrolled(top, bottom, lines);
+}
+
+void CTelnetTerminal::CheckBoundary(int x, int y)
+{
+    TermState& st = *m_st;
+    unsigned* line = Line(y);
+    if (!line)
+        return;
+    if (x == st.cols)
+        LineAttr(line) &= ~TLATTR_WRAPPED2;
+    if (x <= 0 || x >= st.cols)
+        return;
+    if ((line[x + 1] & TCELL_CHAR) == TCHAR_WIDE_RIGHT) {
+        unsigned attr = line[x] & ~TCELL_CHAR;
+        line[x] = attr | 0xD820u;
+        line[x + 1] = attr | 0xD820u;
+    }
+}
+
+void CTelnetTerminal::EraseLots(bool lineOnly, bool fromBegin, bool toEnd)
+{
+    TermState& st = *m_st;
+    TermPos start, end;
+    start.y = lineOnly ? st.curY : 0;
+    start.x = 0;
+    end.y = lineOnly ? st.curY + 1 : st.rows;
+    end.x = 0;
+    if (!fromBegin) {
+        start.y = st.curY;
+        start.x = st.curX;
+    }
+    if (!toEnd) {
+        end.y = st.curY;
+        end.x = st.curX + 1;
+        if (end.x >= st.cols) {
+            end.x = 0;
+            ++end.y;
+        }
+    }
+    if (!(start < end))
+        return;
+    CheckSelection(start, end);
+    const bool wholeScreen = !lineOnly && fromBegin && toEnd;
+    if (wholeScreen) {
+        InvalidateDisplay();
+        if (st.cfg.EraseToScrollback && !st.altShown) {
+            int last = LastNonBlank(st.screen);
+            if (last >= 0)
+                Scroll(0, last, last + 1, true);
+        }
+    }
+    CheckBoundary(start.x, start.y);
+    if (end.x > 0)
+        CheckBoundary(end.x, end.y);
+    for (int y = start.y; y <= end.y && y < st.rows; ++y) {
+        unsigned* line = Line(y);
+        if (!line)
+            break;
+        int x0 = y == start.y ? start.x : 0;
+        int x1 = y == end.y ? end.x : st.cols;
+        for (int x = x0; x < x1; ++x)
+            line[x + 1] = st.eraseChar;
+        if (x1 == st.cols)
+            LineAttr(line) = lineOnly ? (LineAttr(line) & ~(TLATTR_WRAPPED | TLATTR_WRAPPED2)) : 0;
+    }
+}
+
+void CTelnetTerminal::InsertChars(int n)
+{
+    TermState& st = *m_st;
+    unsigned* line = Line(st.curY);
+    if (!line || n == 0)
+        return;
+    const int room = st.cols - st.curX;
+    const int m = std::min(n < 0 ? -n : n, room);
+    TermPos from, to;
+    from.y = to.y = st.curY;
+    from.x = st.curX;
+    to.x = st.cols;
+    CheckSelection(from, to);
+    CheckBoundary(st.curX, st.curY);
+    if (n < 0)
+        CheckBoundary(st.curX + m, st.curY);
+    unsigned* cells = line + 1;
+    if (n > 0) {
+        // A wide character pushed half off the end loses its left half too.
+        const int lastKept = st.cols - 1 - m;
+        if (lastKept >= st.curX && (cells[lastKept + 1] & TCELL_CHAR) == TCHAR_WIDE_RIGHT)
+            cells[lastKept] = (cells[lastKept] & ~TCELL_CHAR) | 0xD820u;
+        for (int x = st.cols - 1; x >= st.curX + m; --x)
+            cells[x] = cells[x - m];
+        for (int x = st.curX; x < st.curX + m; ++x)
+            cells[x] = st.eraseChar;
+    } else {
+        for (int x = st.curX; x + m < st.cols; ++x)
+            cells[x] = cells[x + m];
+        for (int x = st.cols - m; x < st.cols; ++x)
+            cells[x] = st.eraseChar;
+    }
+}
+
+void CTelnetTerminal::SetLineMode(unsigned mode)
+{
+    unsigned* line = Line(m_st->curY);
+    if (line)
+        LineAttr(line) = (LineAttr(line) & ~TLATTR_MODE) | mode;
+}
+
+void CTelnetTerminal::ScrollView(int mode, int lines)
+{
+    TermState& st = *m_st;
+    const int sb = ScrollbackLength();
+    int base = mode < 0 ? 0 : mode > 0 ? -sb : st.dispOffset;
+    long target = static_cast<long>(base) + lines;
+    st.dispOffset = static_cast<int>(std::min(std::max(target, static_cast<long>(-sb)), 0L));
+    if (st.session)
+        st.session->SetScrollBar(sb + st.rows, sb + st.dispOffset, st.rows);
+}
+
+void CTelnetTerminal::ClearScrollback()
+{
+    TermState& st = *m_st;
+    st.dispOffset = 0;
+    while (tree234_count(st.scrollback) > 0)
+        mem_free(tree234_delete_at(st.scrollback, 0));
+    st.pushed = 0;
+    st.altNonBlank = 0;
+    if (st.session)
+        st.session->SetScrollBar(st.rows, 0, st.rows);
+}
+
+void CTelnetTerminal::Reconfigure(const SessionConfig& cfg)
+{
+    TermState& st = *m_st;
+    const bool wrapChanged = st.cfg.AutoWrapMode != cfg.AutoWrapMode;
+    const bool originChanged = st.cfg.DECOriginMode != cfg.DECOriginMode;
+    const bool bceChanged = st.cfg.BCE != cfg.BCE;
+    const bool blinkChanged = st.cfg.BlinkText != cfg.BlinkText;
+    bool wordsChanged = false;
+    for (int i = 0; i < 256; ++i)
+        wordsChanged = wordsChanged || st.cfg.Wordness[i] != cfg.Wordness[i];
+    st.cfg = cfg;
+    if (wrapChanged)
+        st.wrap = st.other.wrap = cfg.AutoWrapMode != 0;
+    if (originChanged)
+        st.origin = st.other.origin = cfg.DECOriginMode != 0;
+    if (bceChanged) {
+        st.bce = cfg.BCE != 0;
+        SetEraseChar();
+    }
+    if (blinkChanged)
+        st.blinkText = cfg.BlinkText != 0;
+    if (wordsChanged)
+        for (int i = 0; i < 256; ++i)
+            st.wordness[i] = cfg.Wordness[i];
+    if (cfg.NoAltScreen)
+        SwapScreen(0, false, false);
+    if (cfg.NoMouseReporting) {
+        st.mouseMode = 0;
+        if (st.session)
+            st.session->SetRawMouse(false);
+    }
+    if (cfg.NoRemoteCharset) {
+        st.csetAttr[0] = st.csetAttr[1] = 0;
+        st.scoMode = st.other.scoMode = 0;
+        st.utf8 = false;
+    }
+    if (!cfg.Printer[0])
+        StopPrinting();
+    build_character_tables(st.cfg, st.ownTables, *st.sys);
+}
+
+std::string CTelnetTerminal::CheckInvariants() const
+{
+    const TermState& st = *m_st;
+    auto lineOk = [&](tree234* tree, const char* name) -> std::string {
+        for (int i = 0; i < tree234_count(tree); ++i) {
+            const unsigned* line = static_cast<unsigned*>(tree234_index(tree, i));
+            if (!line)
+                return std::string(name) + " has a null line";
+            if (LineCols(line) <= 0 || LineCols(line) > 100000)
+                return std::string(name) + " line width out of range";
+        }
+        return std::string();
+    };
+    if (st.rows <= 0 || st.cols <= 0)
+        return "not sized";
+    if (tree234_count(st.screen) != st.rows)
+        return "screen size differs from rows";
+    if (tree234_count(st.alt) != st.rows)
+        return "alternate size differs from rows";
+    if (tree234_count(st.scrollback) > st.savelines)
+        return "scrollback longer than savelines";
+    if (st.pushed < 0 || st.pushed > tree234_count(st.scrollback))
+        return "pushed count out of range";
+    if (st.curX < 0 || st.curX >= st.cols || st.curY < 0 || st.curY >= st.rows)
+        return "cursor outside the screen";
+    if (st.marginT < 0 || st.marginT >= st.marginB || st.marginB >= st.rows)
+        if (!(st.rows == 1 && st.marginT == 0 && st.marginB == 0))
+            return "margins out of order";
+    if (st.dispOffset > 0 || st.dispOffset < -tree234_count(st.scrollback))
+        return "display offset out of range";
+    if (static_cast<int>(st.tabs.size()) != st.cols)
+        return "tab array of the wrong size";
+    if (st.disptext.size() != static_cast<size_t>(st.rows) * (static_cast<size_t>(st.cols) + 1))
+        return "display copy of the wrong size";
+    std::string why = lineOk(st.screen, "screen");
+    if (why.empty())
+        why = lineOk(st.alt, "alternate");
+    if (why.empty())
+        why = lineOk(st.scrollback, "scrollback");
+    return why;
+}

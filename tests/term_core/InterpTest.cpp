@@ -1,0 +1,353 @@
+// The interpreter against a recording front end and backend: replies, cells, modes and the
+// repaired faults.
+#include "tests/term_core/TermTestKit.h"
+
+#include <gtest/gtest.h>
+
+using termtest::TermFixture;
+
+namespace {
+
+struct ReplyCase {
+    const char* name;
+    const char* input;
+    const char* reply;
+};
+
+const ReplyCase kReplies[] = {
+    {"cursor position", "\033[4;11H\033[6n", "\033[4;11R"},
+    {"status", "\033[5n", "\033[0n"},
+    {"size in cells", "\033[18t", "\033[8;24;80t"},
+    {"primary attributes", "\033[c", "\033[?6c"},
+    {"identify", "\033Z", "\033[?6c"},
+    {"secondary attributes", "\033[>c", "\033[>0;136;0c"},
+    {"terminal parameters", "\033[x", "\033[2;1;1;112;112;1;0x"},
+    {"terminal parameters asked with 1", "\033[1x", "\033[3;1;1;112;112;1;0x"},
+    {"answerback", "\005", "Hollix"},
+    {"window position", "\033[13t", "\033[3;12;34t"},
+    {"window pixels", "\033[14t", "\033[4;480;800t"},
+    {"not iconic", "\033[11t", "\033[1t"},
+    {"vt52 identify", "\033[?2l\033Z", "\033/Z"},
+    {"vt220 level", "\033[62\"p\033[c", "\033[?62;1;2;6c"},
+    {"origin mode report", "\033[5;10r\033[?6h\033[2;3H\033[6n", "\033[6;3R"},
+    {"too many arguments", "\033[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25;26;27;28;"
+                           "29;30;31;32;33;34;35;36;6n", ""},
+};
+
+TEST(TermReplies, ExactReplies)
+{
+    for (const ReplyCase& c : kReplies) {
+        TermFixture f;
+        f.Start();
+        f.Feed(c.input);
+        EXPECT_EQ(f.backend.sent, c.reply) << c.name;
+        EXPECT_EQ(f.Invariants(), "") << c.name;
+    }
+}
+
+// The telnet backend starts with echo and editing on; a reply must still go out at once, unseen.
+TEST(TermReplies, RepliesBypassEchoAndEditing)
+{
+    TermFixture f;
+    f.backend.echo = 1;
+    f.backend.edit = 1;
+    f.Start();
+    f.Feed("\033[6n");
+    EXPECT_EQ(f.backend.sent, "\033[1;1R");
+    EXPECT_EQ(f.Row(0), "");
+}
+
+TEST(TermReplies, TitleReportsDropControls)
+{
+    TermFixture f;
+    f.cfg.NoRemoteQTitle = 0;
+    f.Start();
+    f.Feed("\033]2;ab\x01\x7f" "c\007\033[21t");
+    EXPECT_EQ(f.session.windowTitle, "ab\x01\x7f" "c");
+    EXPECT_EQ(f.backend.sent, "\033]labc\033\\");
+
+    TermFixture quiet;
+    quiet.Start();
+    quiet.Feed("\033]2;x\007\033[21t");
+    EXPECT_EQ(quiet.backend.sent, "") << "NoRemoteQTitle is on by default";
+}
+
+TEST(TermCells, PrintAndAttributes)
+{
+    TermFixture f;
+    f.Start();
+    f.Feed("\033[1;31mA\033[0mB");
+    EXPECT_EQ(f.Cell(0, 0), 0xD841u | TCELL_BOLD | (1u << 16) | (9u << 21));
+    EXPECT_EQ(f.Cell(1, 0), 0xD842u | TATTR_DEFAULT);
+    EXPECT_EQ(f.St().curAttr, TATTR_DEFAULT);
+    f.Feed("\033[44m\033[K");
+    EXPECT_EQ(f.Cell(5, 0), 0xD820u | (8u << 16) | (4u << 21)) << "erase takes the background with BCE";
+    f.Feed("\033[97;103mC");
+    EXPECT_EQ(f.Cell(2, 0) & TCELL_COLOURS, (23u << 16) | (19u << 21));
+}
+
+TEST(TermCells, FreshScreenAndTabs)
+{
+    TermFixture f;
+    f.Start();
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 80; ++x)
+            ASSERT_EQ(f.Cell(x, y), TCELL_BLANK);
+    for (int x = 0; x < 80; ++x)
+        EXPECT_EQ(f.St().tabs[x], x % 8 == 0 ? 1 : 0) << x;
+    f.Feed("\tA\t\t\t\t\t\t\t\t\t\tB");
+    EXPECT_EQ(f.Cell(8, 0) & 0xFF, 'A');
+    EXPECT_EQ(f.Cell(79, 0) & 0xFF, 'B') << "tabs stop at the last column";
+}
+
+TEST(TermCells, AutoWrapAndWrapFlag)
+{
+    TermFixture f;
+    f.Start(24, 10);
+    f.Feed("0123456789X");
+    EXPECT_EQ(f.Row(0), "0123456789");
+    EXPECT_EQ(f.Row(1), "X");
+    EXPECT_TRUE(f.LineAttr(0) & TLATTR_WRAPPED);
+    f.Feed("\033[?7l\r\n0123456789YZ");
+    EXPECT_EQ(f.Row(2), "012345678Z");
+}
+
+TEST(TermCells, LineDrawingAndShifts)
+{
+    TermFixture f;
+    f.Start();
+    f.Feed("\033(0q\033(Bq\033)0\016q\017q");
+    EXPECT_EQ(f.Cell(0, 0) & TCELL_CHAR, 0xD971u);
+    EXPECT_EQ(f.Cell(1, 0) & TCELL_CHAR, 0xD871u);
+    EXPECT_EQ(f.Cell(2, 0) & TCELL_CHAR, 0xD971u);
+    EXPECT_EQ(f.Cell(3, 0) & TCELL_CHAR, 0xD871u);
+}
+
+struct Utf8Case {
+    const char* name;
+    const char* input;
+    std::vector<unsigned> cells;
+};
+
+TEST(TermCells, Utf8Rules)
+{
+    const unsigned mark = 0xD961;
+    const Utf8Case cases[] = {
+        {"two bytes", "\xc3\xa9", {0xE9}},
+        {"three bytes", "\xe2\x82\xac", {0x20AC}},
+        {"wide", "\xea\xb0\x80x", {0xAC00, 0xDFFF, 'x'}},
+        {"combining skipped", "e\xcc\x81x", {'e', 'x'}},
+        {"broken sequence", "\xc3x", {mark, 'x'}},
+        {"stray continuation", "\x80x", {mark, 'x'}},
+        {"overlong", "\xc0\xafx", {mark, 'x'}},
+        {"surrogate", "\xed\xa0\x80x", {mark, 'x'}},
+        {"noncharacter", "\xef\xbf\xbfx", {mark, 'x'}},
+        {"C1 in two bytes", "\xc2\x90x", {0xFFFD, 'x'}},
+        {"byte order mark dropped", "\xef\xbb\xbfx", {'x'}},
+        {"above the 16-bit range", "\xf0\x9f\x98\x80x", {0xFFFD, 'x'}},
+    };
+    for (const Utf8Case& c : cases) {
+        TermFixture f;
+        f.Start();
+        f.Feed("\033%G");
+        f.Feed(c.input);
+        for (size_t i = 0; i < c.cells.size(); ++i)
+            EXPECT_EQ(f.Cell(static_cast<int>(i), 0) & TCELL_CHAR, c.cells[i]) << c.name << " cell " << i;
+    }
+    TermFixture nel;
+    nel.Start();
+    nel.Feed("\033%Gab\xe2\x80\xa8" "c");
+    EXPECT_EQ(nel.Row(1), "c") << "U+2028 acts as NEL";
+}
+
+TEST(TermCells, WideCharacterAtTheEdgeAndOverwrite)
+{
+    TermFixture f;
+    f.Start(24, 10);
+    f.Feed("\033%G123456789\xea\xb0\x80");
+    EXPECT_EQ(f.Cell(9, 0), f.St().eraseChar);
+    EXPECT_TRUE(f.LineAttr(0) & TLATTR_WRAPPED2);
+    EXPECT_EQ(f.Cell(0, 1) & TCELL_CHAR, 0xAC00u);
+    EXPECT_EQ(f.Cell(1, 1) & TCELL_CHAR, 0xDFFFu);
+    f.Feed("\033[2;2Hx");
+    EXPECT_EQ(f.Cell(0, 1) & TCELL_CHAR, 0xD820u) << "both halves become spaces";
+    EXPECT_EQ(f.Cell(1, 1) & TCELL_CHAR, 'x');
+}
+
+// Under code page 949 the bytes 0x80-0x9F are Hangul lead and trail bytes, not C1 controls.
+TEST(TermCells, UhcTextIsNotC1)
+{
+    TermFixture f;
+    f.Start();
+    const std::string uhc = "\x81\x41\x8c\x9b\x9b\x41";
+    f.Feed(uhc + "Z");
+    for (size_t i = 0; i < uhc.size(); ++i)
+        EXPECT_EQ(f.Cell(static_cast<int>(i), 0), (0xD800u | static_cast<unsigned char>(uhc[i])) | TATTR_DEFAULT) << i;
+    EXPECT_EQ(f.Cell(6, 0) & 0xFF, 'Z');
+    EXPECT_EQ(f.St().state, 0);
+
+    TermFixture latin;
+    latin.cfg.FontVTMode = 4;
+    std::snprintf(latin.cfg.LineCodePage, sizeof latin.cfg.LineCodePage, "ISO-8859-1");
+    latin.Start();
+    CharacterTables tables;
+    tables.fontCodePage = 1252;
+    build_character_tables(latin.St().cfg, tables);
+    latin.term->SetCharacterTables(&tables);
+    latin.Feed("\x9b" "6n");
+    EXPECT_EQ(latin.backend.sent, "\033[1;1R") << "a real C1 control still works";
+}
+
+TEST(TermFaults, ScrollRegionChecked)
+{
+    TermFixture f;
+    f.Start();
+    f.Feed("\033[10;5r");
+    EXPECT_EQ(f.St().marginT, 0);
+    EXPECT_EQ(f.St().marginB, 23) << "top >= bottom is ignored";
+    f.Feed("\033[5;999r");
+    EXPECT_EQ(f.St().marginT, 4);
+    EXPECT_EQ(f.St().marginB, 23) << "bottom clamps to the last row";
+    f.Feed("\033[24H\n\n\n");
+    EXPECT_EQ(f.Invariants(), "");
+}
+
+TEST(TermFaults, HugeCountsAreClamped)
+{
+    const char* inputs[] = {
+        "\033[999999999S", "\033[999999999T", "\033[999999999L", "\033[999999999M", "\033[999999999@",
+        "\033[999999999P", "\033[999999999X", "\033[999999999Z", "\033[999999999;999999999H",
+        "\033[99999999999999999999999999A", "\033]99999999999999999999;x\007",
+    };
+    for (const char* input : inputs) {
+        TermFixture f;
+        f.Start(24, 80, 1000);
+        f.Feed("text\r\n");
+        f.Feed(input);
+        EXPECT_EQ(f.Invariants(), "") << input;
+        EXPECT_LE(f.term->ScrollbackLength(), 1000) << input;
+    }
+}
+
+TEST(TermFaults, DeleteWithWrapNextStaysInTheLine)
+{
+    TermFixture f;
+    f.Start(24, 10);
+    f.Feed("0123456789\x7f");
+    EXPECT_EQ(f.Row(0), "012345678");
+    EXPECT_EQ(f.LineAttr(0) & ~TLATTR_MODE, 0u);
+    EXPECT_EQ(f.Invariants(), "");
+}
+
+TEST(TermFaults, Vt52ColoursUseLowFourBits)
+{
+    TermFixture f;
+    f.Start();
+    f.Feed("\033[?2l\033b\x0b" "A\033c\xff" "B\033<");
+    EXPECT_EQ((f.Cell(0, 0) & TCELL_FG) >> 16, 16u + 3) << "bright colour 3";
+    EXPECT_EQ((f.Cell(1, 0) & TCELL_BG) >> 21, 16u + 7);
+    EXPECT_EQ(f.Cell(1, 0) & (TCELL_BOLD | TCELL_UNDER | TCELL_REVERSE | TCELL_BLINK), 0u) << "no flag bits";
+}
+
+TEST(TermFaults, BellFloodKeepsAShortList)
+{
+    static unsigned long now = 0;
+    TermFixture f;
+    f.Start();
+    f.term->SetTickSource([] { return now; });
+    f.Feed("\007\007\007\007");
+    EXPECT_EQ(f.session.beeps, 4);
+    f.Feed(std::string(100000, '\007'));
+    EXPECT_EQ(f.session.beeps, 4) << "overloaded after BellOverloadN bells";
+    EXPECT_LE(f.St().bellTimes.size(), 5u);
+    now += 6000;
+    f.Feed("\007");
+    EXPECT_EQ(f.session.beeps, 5) << "sounds again after BellOverloadS of silence";
+}
+
+TEST(TermFaults, PrinterPassThrough)
+{
+    TermFixture none;
+    none.Start();
+    none.Feed("\033[5iAB");
+    EXPECT_EQ(none.Row(0), "AB") << "with no printer the request is ignored";
+    EXPECT_EQ(none.session.printJobs, 0);
+
+    TermFixture f;
+    std::snprintf(f.cfg.Printer, sizeof f.cfg.Printer, "lp");
+    f.Start();
+    f.Feed("\033[5ihello, printer");
+    f.Feed("!\033[4iX");
+    EXPECT_EQ(f.session.printed, "hello, printer!");
+    EXPECT_TRUE(f.session.Called("PrintJobEnd"));
+    EXPECT_EQ(f.Row(0), "X");
+}
+
+TEST(TermFaults, InsertModeInsertsBeforePrinting)
+{
+    TermFixture f;
+    f.Start();
+    f.Feed("abc\r\033[4hX\033[4lY");
+    EXPECT_EQ(f.Row(0), "XYbc");
+    f.Feed("\033%G\r\033[4h\xea\xb0\x80");
+    EXPECT_EQ(f.Cell(0, 0) & TCELL_CHAR, 0xAC00u);
+    EXPECT_EQ(f.Cell(2, 0) & 0xFF, static_cast<unsigned>('X'));
+    EXPECT_EQ(f.Cell(3, 0) & 0xFF, static_cast<unsigned>('Y'));
+}
+
+TEST(TermModes, AlternateScreenKeepsMainText)
+{
+    TermFixture f;
+    f.Start();
+    f.Feed("main\033[?1049hALT");
+    EXPECT_EQ(f.Row(0), "    ALT") << "the cursor stays where it was";
+    f.Feed("\033[?1049l");
+    EXPECT_EQ(f.Row(0), "main");
+    EXPECT_EQ(f.St().curX, 4);
+    EXPECT_EQ(f.Invariants(), "");
+}
+
+TEST(TermModes, TitlesPaletteAndWordClasses)
+{
+    TermFixture f;
+    f.Start();
+    f.Feed("\033]0;both\007\033]1;icon\033\\\033]P1ff8000\033]R");
+    EXPECT_EQ(f.session.windowTitle, "both");
+    EXPECT_EQ(f.session.iconTitle, "icon");
+    EXPECT_TRUE(f.session.Called("Palette 1 255 128 0"));
+    EXPECT_TRUE(f.session.Called("ResetPalette"));
+    f.Feed("\033]W2;-.\007");
+    EXPECT_EQ(f.St().wordness['-'], 2);
+    EXPECT_EQ(f.St().wordness['.'], 2);
+}
+
+TEST(TermModes, WindowRequests)
+{
+    TermFixture f;
+    f.Start();
+    f.Feed("\033[8;30;100t\033[2t\033[3;5;6t\033[9;1t\033[?3h");
+    EXPECT_TRUE(f.session.Called("RequestResize 100 30"));
+    EXPECT_TRUE(f.session.Called("SetIconic 1"));
+    EXPECT_TRUE(f.session.Called("MoveWindow 5 6"));
+    EXPECT_TRUE(f.session.Called("SetZoomed 1"));
+    EXPECT_TRUE(f.session.Called("RequestResize 132 24"));
+}
+
+TEST(TermModes, ResetAndScrolling)
+{
+    TermFixture f;
+    f.Start(5, 20, 10);
+    for (int i = 0; i < 8; ++i)
+        f.Feed("line " + std::to_string(i) + "\r\n");
+    EXPECT_EQ(f.term->ScrollbackLength(), 4);
+    EXPECT_EQ(f.Row(-1), "line 3");
+    f.Feed("\033[2;4r\033[2H\033M");
+    EXPECT_EQ(f.Row(1), "") << "reverse index at the top margin scrolls down";
+    EXPECT_EQ(f.Row(2), "line 5");
+    f.Feed("\033c");
+    EXPECT_EQ(f.St().marginB, 4);
+    EXPECT_EQ(f.St().curY, 0);
+    EXPECT_EQ(f.Invariants(), "");
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+// The screen model: resize with push and pull, the scrollback limit, line widths and the display
+// offset.
+#include "tests/term_core/TermTestKit.h"
+
+#include <gtest/gtest.h>
+
+using termtest::TermFixture;
+
+namespace {
+
+TEST(TermScreen, ShrinkPushesAndGrowPulls)
+{
+    TermFixture f;
+    f.Start(24, 80);
+    for (int i = 0; i < 24; ++i)
+        f.Feed("row " + std::to_string(i) + (i < 23 ? "\r\n" : ""));
+    ASSERT_EQ(f.St().curY, 23);
+    f.term->Resize(20, 80, 1000);
+    EXPECT_EQ(f.term->ScrollbackLength(), 4);
+    EXPECT_EQ(f.Row(0), "row 4");
+    EXPECT_EQ(f.St().curY, 19);
+    f.term->Resize(24, 80, 1000);
+    EXPECT_EQ(f.term->ScrollbackLength(), 0);
+    EXPECT_EQ(f.Row(0), "row 0");
+    EXPECT_EQ(f.St().curY, 23);
+    EXPECT_EQ(f.Invariants(), "");
+
+    f.term->Resize(20, 80, 1000);       // cursor at the bottom again: lines go to the scrollback
+    f.Feed("\033[H");
+    f.term->Resize(10, 80, 1000);       // cursor at the top: the bottom lines are dropped
+    EXPECT_EQ(f.term->ScrollbackLength(), 4);
+    EXPECT_EQ(f.Row(0), "row 4");
+    EXPECT_EQ(f.Invariants(), "");
+}
+
+TEST(TermScreen, FullScrollbackDropsTheOldest)
+{
+    TermFixture f;
+    f.Start(24, 80, 1000);
+    for (int i = 0; i < 1100; ++i)
+        f.Feed("n" + std::to_string(i) + "\r\n");
+    EXPECT_EQ(f.term->ScrollbackLength(), 1000);
+    EXPECT_EQ(f.Row(-1000), "n77");
+    f.Feed("x\r\n");
+    EXPECT_EQ(f.Row(-1000), "n78");
+    EXPECT_EQ(f.Invariants(), "");
+}
+
+TEST(TermScreen, OldLinesWidenOnRead)
+{
+    TermFixture f;
+    f.Start(24, 80);
+    f.Feed(std::string(81, 'w'));       // row 0 wraps
+    ASSERT_TRUE(f.LineAttr(0) & TLATTR_WRAPPED);
+    f.Feed("\033#6");                   // row 1 double width
+    f.term->Resize(24, 100, 1000);
+    unsigned* line = f.term->Line(0);
+    ASSERT_EQ(line[0], 100u);
+    for (int x = 80; x < 100; ++x)
+        EXPECT_EQ(line[x + 1], TCELL_BLANK);
+    EXPECT_EQ(f.LineAttr(0), 0u) << "wrap flags go";
+    EXPECT_EQ(f.LineAttr(1), TLATTR_WIDE) << "the line mode stays";
+}
+
+TEST(TermScreen, DisplayOffsetStaysInRange)
+{
+    TermFixture f;
+    f.Start(10, 40, 50);
+    for (int i = 0; i < 60; ++i)
+        f.Feed("x\r\n");
+    f.term->ScrollView(1, 0);
+    EXPECT_EQ(f.St().dispOffset, -50);
+    f.term->Resize(10, 40, 20);         // the scrollback shrinks under the view
+    EXPECT_GE(f.St().dispOffset, -f.term->ScrollbackLength());
+    EXPECT_EQ(f.Invariants(), "");
+    f.term->ScrollView(0, -1000);
+    EXPECT_EQ(f.St().dispOffset, -20);
+    f.term->ClearScrollback();
+    EXPECT_EQ(f.St().dispOffset, 0);
+    EXPECT_EQ(f.term->ScrollbackLength(), 0);
+}
+
+TEST(TermScreen, EraseToScrollbackAndReconfigure)
+{
+    TermFixture f;
+    f.Start(5, 20, 100);
+    f.Feed("one\r\ntwo\033[2J");
+    EXPECT_EQ(f.term->ScrollbackLength(), 2);
+    EXPECT_EQ(f.Row(-2), "one");
+    EXPECT_EQ(f.Row(0), "");
+
+    f.Feed("\033[?1049h");
+    SessionConfig cfg = f.St().cfg;
+    cfg.NoAltScreen = 1;
+    cfg.AutoWrapMode = 0;
+    f.term->Reconfigure(cfg);
+    EXPECT_EQ(f.St().altShown, 0);
+    EXPECT_FALSE(f.St().wrap);
+    EXPECT_FALSE(f.St().other.wrap);
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Writes manager/telnet/term/TermCodePageData.cpp: the byte-to-Unicode tables of the character sets
+that carry their own table, and the ranges of zero-width characters.
+
+Run once on Debian 12 with the packages locales and unicode-data installed; the output is committed.
+"""
+import gzip
+import os
+import sys
+
+CHARMAPS = '/usr/share/i18n/charmaps'
+UNICODE = '/usr/share/unicode'
+
+def charmap(name):
+    """byte -> code point, from a glibc charmap (single-byte entries only, first one wins)."""
+    table = {}
+    with gzip.open(os.path.join(CHARMAPS, name + '.gz'), 'rt', encoding='latin-1') as f:
+        inmap = False
+        for line in f:
+            if line.startswith('CHARMAP'):
+                inmap = True
+                continue
+            if line.startswith('END CHARMAP'):
+                break
+            if not inmap or not line.startswith('<U'):
+                continue
+            parts = line.split()
+            code = parts[0]
+            if '><' in code or '..' in code:
+                continue
+            raw = parts[1]
+            if raw.count('/x') != 1:
+                continue
+            b = int(raw[2:4], 16)
+            table.setdefault(b, int(code[2:-1], 16))
+    return table
+
+def mazovia():
+    """Code page 437 with the Polish letters of the Mazovia encoding in their places."""
+    t = charmap('IBM437')
+    polish = {
+        0x86: 0x0105, 0x8D: 0x0107, 0x8F: 0x0104, 0x90: 0x0118, 0x91: 0x0119, 0x92: 0x0142,
+        0x95: 0x0106, 0x98: 0x015A, 0x9C: 0x0141, 0x9E: 0x015B, 0xA0: 0x0179, 0xA1: 0x017B,
+        0xA2: 0x00F3, 0xA3: 0x00D3, 0xA4: 0x0144, 0xA5: 0x0143, 0xA6: 0x017A, 0xA7: 0x017C,
+    }
+    t.update(polish)
+    return t
+
+# ISO 8859-7 of 1987 lacks the three characters added in 2003.
+def iso8859_7_1987():
+    t = charmap('ISO-8859-7')
+    for b in (0xA4, 0xA5, 0xAA):
+        t.pop(b, None)
+    return t
+
+# Rows of the code-page list with their own table: (row, C name, table, first byte).
+ROWS = [
+    (0, 'Iso8859_1', lambda: charmap('ISO-8859-1'), 160),
+    (1, 'Iso8859_2', lambda: charmap('ISO-8859-2'), 160),
+    (2, 'Iso8859_3', lambda: charmap('ISO-8859-3'), 160),
+    (3, 'Iso8859_4', lambda: charmap('ISO-8859-4'), 160),
+    (4, 'Iso8859_5', lambda: charmap('ISO-8859-5'), 160),
+    (5, 'Iso8859_6', lambda: charmap('ISO-8859-6'), 160),
+    (6, 'Iso8859_7', iso8859_7_1987, 160),
+    (7, 'Iso8859_8', lambda: charmap('ISO-8859-8'), 160),
+    (8, 'Iso8859_9', lambda: charmap('ISO-8859-9'), 160),
+    (9, 'Iso8859_10', lambda: charmap('ISO-8859-10'), 160),
+    (10, 'Iso8859_11', lambda: charmap('ISO-8859-11'), 160),
+    (11, 'Iso8859_13', lambda: charmap('ISO-8859-13'), 160),
+    (12, 'Iso8859_14', lambda: charmap('ISO-8859-14'), 160),
+    (13, 'Iso8859_15', lambda: charmap('ISO-8859-15'), 160),
+    (14, 'Iso8859_16', lambda: charmap('ISO-8859-16'), 160),
+    (16, 'Koi8U', lambda: charmap('KOI8-U'), 128),
+    (18, 'HpRoman8', lambda: charmap('HP-ROMAN8'), 160),
+    (19, 'Vscii', lambda: charmap('TCVN5712-1'), 0),
+    (20, 'DecMcs', lambda: charmap('DEC-MCS'), 160),
+    (31, 'Mazovia', mazovia, 128),
+]
+
+def ages():
+    """code point -> version (major, minor) in which it was assigned."""
+    age = {}
+    with open(os.path.join(UNICODE, 'DerivedAge.txt')) as f:
+        for line in f:
+            line = line.split('#')[0].strip()
+            if not line:
+                continue
+            rng, ver = [x.strip() for x in line.split(';')]
+            lo, _, hi = rng.partition('..')
+            lo = int(lo, 16)
+            hi = int(hi, 16) if hi else lo
+            v = tuple(int(x) for x in ver.split('.'))
+            for c in range(lo, min(hi, 0xFFFF) + 1):
+                age[c] = v
+    return age
+
+def zero_width_ranges(max_age):
+    """Non-spacing, enclosing and format characters of the 16-bit range as Unicode max_age knew them,
+    without the soft hyphen, with the zero-width space. A few characters changed category later;
+    they keep the category they had then."""
+    age = ages()
+    cats = {}
+    with open(os.path.join(UNICODE, 'UnicodeData.txt')) as f:
+        rows = [l.split(';') for l in f]
+    for i, r in enumerate(rows):
+        c = int(r[0], 16)
+        if c > 0xFFFF:
+            break
+        cats[c] = r[2]
+    chosen = set()
+    for c, cat in cats.items():
+        if cat in ('Mn', 'Me', 'Cf') and age.get(c, (99,)) <= max_age:
+            chosen.add(c)
+    chosen.discard(0x00AD)
+    chosen.add(0x06DE)                      # enclosing mark then
+    chosen.update((0x302E, 0x302F))         # non-spacing then
+    chosen.difference_update((0x1885, 0x1886))  # letters then
+    chosen.add(0x200B)
+    out = []
+    for c in sorted(chosen):
+        if out and out[-1][1] == c - 1:
+            out[-1][1] = c
+        else:
+            out.append([c, c])
+    return out
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    path = os.path.join(root, 'manager/telnet/term/TermCodePageData.cpp')
+    lines = ['// Generated by tools/gen-term-codepages.py from the locales charmaps and unicode-data.',
+             '// Do not edit by hand: change the script and run it again.',
+             '#include "manager/telnet/term/TermCodePageData.h"', '', 'namespace termcp {', '']
+    for row, name, make, first in ROWS:
+        t = make()
+        vals = [t.get(b, 0xFFFD) for b in range(first, 256)]
+        lines.append('const unsigned short k%s[%d] = {' % (name, len(vals)))
+        for i in range(0, len(vals), 8):
+            lines.append('    ' + ', '.join('0x%04X' % v for v in vals[i:i + 8]) + ',')
+        lines.append('};')
+        lines.append('')
+    ranges = zero_width_ranges((3, 0))
+    lines.append('const ZeroWidthRange kZeroWidth[%d] = {' % len(ranges))
+    for i in range(0, len(ranges), 4):
+        lines.append('    ' + ' '.join('{0x%04X, 0x%04X},' % (a, b) for a, b in ranges[i:i + 4]))
+    lines.append('};')
+    lines.append('const int kZeroWidthCount = %d;' % len(ranges))
+    lines.append('')
+    lines.append('} // namespace termcp')
+    with open(path, 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+    print('%s: %d zero-width ranges, first %04X-%04X, last %04X-%04X' % (
+        path, len(ranges), ranges[0][0], ranges[0][1], ranges[-1][0], ranges[-1][1]), file=sys.stderr)
+
+if __name__ == '__main__':
+    main()
