@@ -22,5 +22,5 @@ const char* filename_to_str(const Filename* fn)
 
 bool filename_equal(const Filename* a, const Filename* b)
 {
-    return std::strcmp(a->path, b->path) == 0;
+    return std::strncmp(a->path, b->path, sizeof a->path) == 0;
 }
