@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The syslog benchmark: HollixSysLog and the minimal receive loop under the same Wine, fed over
+# loopback inside a network namespace of their own.
+#   tests/syslog_bench/run-bench.sh [BUILD_DIR] [bench.py options...]     (BUILD_DIR: build/i686 layout)
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=${1:-$root/build}; shift || true
+build=$(cd "$build" && pwd)
+bin=$build/i686/bin
+bench=$build/i686/bench
+[ -f "$bin/HollixSysLog.exe" ] && [ -f "$bench/MinimalReceiveLoop.exe" ] || {
+  echo "build HollixSysLog and MinimalReceiveLoop first (make build BUILD=$build)" >&2; exit 2; }
+
+if [ -z "${HX_BENCH_IN_NS:-}" ]; then
+  # A namespace of our own: port 514 is free, and nothing leaves the machine.
+  exec unshare -n env HX_BENCH_IN_NS=1 bash "$0" "$build" "$@"
+fi
+ip link set lo up
+
+source "$root/tools/xvfb.sh"
+tmpl=${HX_WINE_TEMPLATE:-$root/build/wine-template}
+"$root/tools/wine-template.sh" "$tmpl" || exit 1
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/hxbench.XXXXXX")
+cleanup() {
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null
+  hx_stop_xvfb
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+for entry in "$tmpl"/* "$tmpl"/.update-timestamp; do
+  case "$(basename "$entry")" in drive_c|wineserver) ;; *) cp -a "$entry" "$prefix/" ;; esac
+done
+mkdir -p "$prefix/drive_c"
+for entry in "$tmpl"/drive_c/*; do
+  if [ "$(basename "$entry")" = windows ]; then cp -al "$entry" "$prefix/drive_c/"; else cp -a "$entry" "$prefix/drive_c/"; fi
+done
+prog=$prefix/drive_c/prog
+mkdir -p "$prog"
+cp "$bin/HollixSysLog.exe" "$bench/MinimalReceiveLoop.exe" "$prog/"
+hx_start_xvfb || exit 1
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8
+
+cd "$prog"
+wine ./HollixSysLog.exe &
+wine ./MinimalReceiveLoop.exe 5514 'C:\prog\loop.txt' &
+# Both are up once their ports are bound.
+for i in $(seq 1 60); do
+  ss -Hlun 2>/dev/null | grep -q ':514 ' && ss -Hlun | grep -q ':5514 ' && break
+  sleep 1
+done
+python3 "$here/bench.py" --log-root "$prog/log" --loop-out "$prog/loop.txt" "$@"
