@@ -356,7 +356,10 @@ TEST_F(SessionSettings, ColoursAndWordClassesFromRawValues)
     };
     const ColourCase colours[] = {
         {"10,20,30", {10, 20, 30}},
+        {" 1, 2,3", {1, 2, 3}},
+        {"1,2,3,4", {1, 2, 3}},
         {"1,2", {0, 255, 0}},   // two numbers: the entry keeps what it had
+        {"1,,3", {0, 255, 0}},
         {"red", {0, 255, 0}},
         {"", {0, 255, 0}},
     };
@@ -476,4 +479,18 @@ TEST_F(SessionSettings, UnterminatedPairListSavesOnlyWholeEntriesThatFit)
     EXPECT_EQ(Text(v), "\\,,");
     SessionConfig loaded = Loaded("s");
     EXPECT_EQ(std::string(loaded.Environment, 3), std::string(",\0\0", 3));
+}
+
+TEST_F(SessionSettings, FieldsThatLostTheirTerminatorSaveCut)
+{
+    SessionConfig cfg;
+    session_config_defaults(&cfg);
+    std::memset(cfg.TerminalType, 't', sizeof cfg.TerminalType);
+    std::memset(cfg.LogFileName.path, 'l', sizeof cfg.LogFileName.path);
+    std::memset(cfg.Font.name, 'f', sizeof cfg.Font.name);
+    ASSERT_EQ(settings_save("s", 0, &cfg), "");
+    SessionConfig loaded = Loaded("s");
+    EXPECT_EQ(std::string(loaded.TerminalType), std::string(31, 't'));
+    EXPECT_EQ(std::string(loaded.LogFileName.path), std::string(259, 'l'));
+    EXPECT_EQ(std::string(loaded.Font.name), std::string(63, 'f'));
 }

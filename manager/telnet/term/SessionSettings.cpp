@@ -84,13 +84,14 @@ int ReadInt(StoreHandle h, const char* key, int defaultValue)
     return value;
 }
 
-// A text field written as it is, but never past its end.
+// A text field as it is, but never past its end: a field that lost its terminator is written cut
+// so that it still fits when read back.
 template <std::size_t N>
 void WriteText(StoreHandle h, const char* key, const char (&field)[N])
 {
-    char text[N + 1];
-    std::memcpy(text, field, N);
-    text[N] = '\0';
+    char text[N];
+    std::memcpy(text, field, N - 1);
+    text[N - 1] = '\0';
     store_write_string(h, key, text);
 }
 
@@ -160,6 +161,36 @@ void WritePairList(StoreHandle h, const char* key, const char* field, std::size_
     store_write_string(h, key, EncodePairList(field, size).c_str());
 }
 
+// Leading decimal digits (with an optional sign, after blanks), as a long that never overflows.
+long LeadingNumber(const char* p, const char** end)
+{
+    char* stop = nullptr;
+    long value = std::strtol(p, &stop, 10);
+    if (end)
+        *end = stop;
+    return value;
+}
+
+// "r,g,b": three decimal numbers joined by commas; anything may follow the third.
+bool ParseColour(const char* text, unsigned char rgb[3])
+{
+    const char* p = text;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            if (*p != ',')
+                return false;
+            ++p;
+        }
+        const char* end = nullptr;
+        long value = LeadingNumber(p, &end);
+        if (end == p)
+            return false;
+        rgb[i] = static_cast<unsigned char>(value);
+        p = end;
+    }
+    return true;
+}
+
 void ReadColours(StoreHandle h, SessionConfig* cfg)
 {
     for (int n = 0; n < SESSION_COLOURS; ++n) {
@@ -167,12 +198,10 @@ void ReadColours(StoreHandle h, SessionConfig* cfg)
         char text[kColourChars + 1];
         std::snprintf(key, sizeof key, "Colour%d", n);
         settings_read_string(h, key, kDefaultColours[n], text, sizeof text);
-        int r, g, b;
-        if (std::sscanf(text, "%d,%d,%d", &r, &g, &b) != 3)
+        unsigned char rgb[3];
+        if (!ParseColour(text, rgb))
             continue;
-        cfg->Colours[n][0] = static_cast<unsigned char>(r);
-        cfg->Colours[n][1] = static_cast<unsigned char>(g);
-        cfg->Colours[n][2] = static_cast<unsigned char>(b);
+        std::memcpy(cfg->Colours[n], rgb, sizeof rgb);
     }
 }
 
@@ -199,7 +228,7 @@ void ReadWordness(StoreHandle h, SessionConfig* cfg)
         for (int i = 0; i < WORD_CLASSES_PER_KEY; ++i) {
             short value = 0;
             if (*p) {
-                value = static_cast<short>(std::atoi(p));
+                value = static_cast<short>(LeadingNumber(p, nullptr));
                 const char* comma = std::strchr(p, ',');
                 p = comma ? comma + 1 : p + std::strlen(p);
             }

@@ -165,10 +165,10 @@ void store_write_filename(StoreHandle h, const char* key, const Filename* fn)
 {
     if (!h || !fn)
         return;
-    // The record should be terminated; never trust it to be.
-    char path[sizeof fn->path + 1];
-    std::memcpy(path, fn->path, sizeof fn->path);
-    path[sizeof fn->path] = '\0';
+    // The record should be terminated; never trust it to be, and keep what is written readable.
+    char path[sizeof fn->path];
+    std::memcpy(path, fn->path, sizeof path - 1);
+    path[sizeof path - 1] = '\0';
     store_write_string(h, key, path);
 }
 
@@ -176,9 +176,9 @@ void store_write_font(StoreHandle h, const char* key, const FontSpec* font)
 {
     if (!h || !font)
         return;
-    char name[sizeof font->name + 1];
-    std::memcpy(name, font->name, sizeof font->name);
-    name[sizeof font->name] = '\0';
+    char name[sizeof font->name];
+    std::memcpy(name, font->name, sizeof name - 1);
+    name[sizeof name - 1] = '\0';
     store_write_string(h, key, name);
     store_write_int(h, KeyWithSuffix(key, "IsBold").c_str(), font->isBold);
     store_write_int(h, KeyWithSuffix(key, "CharSet").c_str(), font->charSet);
