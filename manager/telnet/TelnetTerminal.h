@@ -236,6 +236,7 @@ private:
     void EraseLots(bool lineOnly, bool fromBegin, bool toEnd);
     void InsertChars(int n);
     void CheckBoundary(int x, int y);
+    void CheckBoundaryIn(unsigned* line, int x);
     void SetEraseChar();
     int LastNonBlank(tree234* tree) const;
     void InvalidateDisplay();

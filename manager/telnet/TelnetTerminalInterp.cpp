@@ -448,16 +448,18 @@ void CTelnetTerminal::PrintChar(unsigned ch)
     }
     if (st.insert)
         InsertChars(width);
-    TermPos from{}, to{};
-    from.y = to.y = st.curY;
-    from.x = st.curX;
-    to.x = st.curX + width;
-    CheckSelection(from, to);
-    CheckBoundary(st.curX, st.curY);
-    CheckBoundary(st.curX + width, st.curY);
+    if (st.selState) {
+        TermPos from{}, to{};
+        from.y = to.y = st.curY;
+        from.x = st.curX;
+        to.x = st.curX + width;
+        CheckSelection(from, to);
+    }
     unsigned* line = Line(st.curY);
     if (!line)
         return;
+    CheckBoundaryIn(line, st.curX);
+    CheckBoundaryIn(line, st.curX + width);
     line[st.curX + 1] = (ch & TCELL_CHAR) | st.curAttr;
     if (width == 2) {
         ++st.curX;

@@ -426,13 +426,17 @@ void CTelnetTerminal::Scroll(int top, int bottom, int lines, bool toScrollback)
 
 void CTelnetTerminal::CheckBoundary(int x, int y)
 {
-    TermState& st = *m_st;
-    unsigned* line = Line(y);
+    CheckBoundaryIn(Line(y), x);
+}
+
+void CTelnetTerminal::CheckBoundaryIn(unsigned* line, int x)
+{
+    const int cols = m_st->cols;
     if (!line)
         return;
-    if (x == st.cols)
+    if (x == cols)
         LineAttr(line) &= ~TLATTR_WRAPPED2;
-    if (x <= 0 || x >= st.cols)
+    if (x <= 0 || x >= cols)
         return;
     if ((line[x + 1] & TCELL_CHAR) == TCHAR_WIDE_RIGHT) {
         unsigned attr = line[x] & ~TCELL_CHAR;
