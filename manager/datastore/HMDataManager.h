@@ -121,6 +121,30 @@ public:
     int MakeUniquePortTitle(CPtrList* ports, CString title, int firstNumber);
     int GetPortBlockCount() const { return m_portBlockCount; }
 
+    // Group tree files (plain lines): the branch below an item of the device tree.
+    void SaveGroupTree(int kind, CTreeCtrlEx* tree, HTREEITEM branch);
+    void LoadGroupTree(int kind, CTreeCtrlEx* tree, HTREEITEM parent);
+    // Appends the records of the item (and its subtree) to the group file.
+    void WriteGroupNode(CString path, CTreeCtrlEx* tree, HTREEITEM item, BOOL isBranchRoot);
+    // Inserts the items of the group file below the parent; never climbs above it.
+    void ReadGroupNodes(CString path, CTreeCtrlEx* tree, HTREEITEM parent);
+    CString GetGroupFilePath(int kind) const;
+
+    // Export and import bundle of every group and device file. The progress control may be null.
+    BOOL ExportData(CString bundlePath, CTextProgressCtrl* progress);
+    BOOL ImportData(CString bundlePath, CTextProgressCtrl* progress);
+    // The same with any receiver of the progress.
+    class ProgressSink {
+    public:
+        virtual ~ProgressSink() = default;
+        virtual void SetRange(int lower, int upper) = 0;
+        virtual void SetPos(int position) = 0;
+    };
+    BOOL ExportBundle(CString bundlePath, ProgressSink* progress);
+    BOOL ImportBundle(CString bundlePath, ProgressSink* progress);
+    // A name that a bundle may bring: a bare GRP_*.dat or DVI_*.dat file name.
+    static BOOL IsBundleFileName(CString name);
+
     // Removes every record of a list of PortInfo* (or DeviceInfo*) and empties it.
     static void FreePortList(CPtrList* ports);
     static void FreeDeviceList(CPtrList* devices);
@@ -139,6 +163,8 @@ private:
     std::string Enc(const std::string& line) const;
     std::string Dec(const std::string& line) const;
     void AppendPortLines(const PortInfo& port, Lines* lines) const;
+    void CollectGroupNode(CTreeCtrlEx* tree, HTREEITEM item, bool isBranchRoot, Lines* lines);
+    bool IsInsideDataFolder(const CString& path) const;
     void AppendPortKeyLines(const PortInfo& port, Lines* lines) const;
     BOOL RewritePorts(int kind, CString name, CString deviceIp, CString portTitle, const PortInfo* port);
     BOOL RewriteWithPorts(int kind, CString name, CPtrList* ports);

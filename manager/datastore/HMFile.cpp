@@ -158,38 +158,122 @@ BOOL CHMFile::ReadStoredLines(const CString& path, Lines* lines)
 BOOL CHMFile::ReplaceWithLines(const CString& path, const Lines& lines)
 {
     Lock lock;
+    Replacement replacement(path);
+    for (const std::string& line : lines)
+        replacement.WriteLine(line);
+    return replacement.Commit();
+}
+
+CHMFile::Replacement::Replacement(const CString& path)
+    : m_path(path)
+{
     char temp[MAX_PATH + 1] = {};
     if (!GetTempFileNameA(FolderOf(path), "hmf", 0, temp))
-        return FALSE;
+        return;
+    m_temp = temp;
+    m_file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
 
-    std::string bytes;
-    for (const std::string& line : lines) {
-        bytes += line;
-        bytes += "\r\n";
-    }
-    bool written = false;
-    {
-        FileHandle file(CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        written = file.IsValid() && WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
-        written = file.Close() && written;
-    }
-    if (!written) {
-        DeleteFileA(temp);
-        return FALSE;
-    }
+CHMFile::Replacement::~Replacement()
+{
+    if (m_file != INVALID_HANDLE_VALUE)
+        CloseHandle(m_file);
+    if (!m_temp.IsEmpty())
+        DeleteFileA(m_temp);
+}
 
-    // A rewritten file comes back with plain attributes, as a recreated one would.
-    DWORD oldAttributes = GetFileAttributesA(path);
-    if (oldAttributes != INVALID_FILE_ATTRIBUTES)
-        SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-    if (!MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        if (oldAttributes != INVALID_FILE_ATTRIBUTES)
-            SetFileAttributesA(path, oldAttributes);
-        DeleteFileA(temp);
+BOOL CHMFile::Replacement::Flush()
+{
+    if (m_failed || !IsOpen())
         return FALSE;
-    }
+    if (!WriteAll(m_file, m_buffer))
+        m_failed = true;
+    m_buffer.clear();
+    return m_failed ? FALSE : TRUE;
+}
+
+BOOL CHMFile::Replacement::WriteLine(const std::string& line)
+{
+    if (m_failed || !IsOpen())
+        return FALSE;
+    m_buffer += line;
+    m_buffer += "\r\n";
+    if (m_buffer.size() >= 65536)
+        return Flush();
     return TRUE;
+}
+
+BOOL CHMFile::Replacement::Close()
+{
+    if (!IsOpen())
+        return FALSE;
+    bool ok = Flush() && FlushFileBuffers(m_file);
+    ok = CloseHandle(m_file) && ok;
+    m_file = INVALID_HANDLE_VALUE;
+    if (!ok)
+        m_failed = true;
+    return ok ? TRUE : FALSE;
+}
+
+BOOL CHMFile::Replacement::Commit()
+{
+    if (!Close())
+        return FALSE;
+    // A replaced file comes back with plain attributes, as a recreated one would.
+    DWORD oldAttributes = GetFileAttributesA(m_path);
+    if (oldAttributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesA(m_path, FILE_ATTRIBUTE_NORMAL);
+    if (!MoveFileExA(m_temp, m_path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (oldAttributes != INVALID_FILE_ATTRIBUTES)
+            SetFileAttributesA(m_path, oldAttributes);
+        return FALSE;
+    }
+    m_temp.Empty();
+    return TRUE;
+}
+
+CHMFile::LineReader::LineReader(const CString& path)
+    : m_file(OpenForReading(path, OPEN_EXISTING))
+{
+}
+
+CHMFile::LineReader::~LineReader()
+{
+    if (m_file != INVALID_HANDLE_VALUE)
+        CloseHandle(m_file);
+}
+
+BOOL CHMFile::LineReader::Next(std::string* line)
+{
+    if (!IsOpen() || m_failed)
+        return FALSE;
+    for (;;) {
+        size_t end = m_buffer.find('\n', m_start);
+        if (end != std::string::npos) {
+            size_t stop = end > m_start && m_buffer[end - 1] == '\r' ? end - 1 : end;
+            line->assign(m_buffer, m_start, stop - m_start);
+            m_start = end + 1;
+            return TRUE;
+        }
+        if (m_eof) {
+            if (m_start >= m_buffer.size())
+                return FALSE;
+            line->assign(m_buffer, m_start, std::string::npos);
+            m_start = m_buffer.size();
+            return TRUE;
+        }
+        m_buffer.erase(0, m_start);
+        m_start = 0;
+        char chunk[65536];
+        DWORD got = 0;
+        if (!ReadFile(m_file, chunk, sizeof chunk, &got, nullptr)) {
+            m_failed = true;
+            return FALSE;
+        }
+        if (got == 0)
+            m_eof = true;
+        m_buffer.append(chunk, got);
+    }
 }
 
 BOOL CHMFile::CreateIfMissing(CString path)

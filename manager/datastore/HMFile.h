@@ -54,6 +54,57 @@ public:
     static std::string KeyOf(const std::string& line);
     static std::string ValueOf(const std::string& line);
 
+    // New content for a file, written beside it and moved into place by Commit. Until then the old
+    // file is untouched; an uncommitted new file is removed with the object.
+    class Replacement {
+    public:
+        explicit Replacement(const CString& path);
+        ~Replacement();
+        Replacement(const Replacement&) = delete;
+        Replacement& operator=(const Replacement&) = delete;
+
+        BOOL IsOpen() const { return m_file != INVALID_HANDLE_VALUE; }
+        // The line and CR LF; FALSE once any write has failed.
+        BOOL WriteLine(const std::string& line);
+        // Closes the new file and moves it over the target (clearing a read-only target first).
+        BOOL Commit();
+        // Closes the new file and leaves it where it is; TempPath names it. FALSE on a failed write.
+        BOOL Close();
+        CString TempPath() const { return m_temp; }
+        // Keeps the new file when the object goes (it has been moved elsewhere).
+        void Release() { m_temp.Empty(); }
+
+    private:
+        BOOL Flush();
+
+        CString m_path;
+        CString m_temp;
+        HANDLE m_file = INVALID_HANDLE_VALUE;
+        std::string m_buffer;
+        bool m_failed = false;
+    };
+
+    // Reads an existing file line by line (never creates it).
+    class LineReader {
+    public:
+        explicit LineReader(const CString& path);
+        ~LineReader();
+        LineReader(const LineReader&) = delete;
+        LineReader& operator=(const LineReader&) = delete;
+
+        BOOL IsOpen() const { return m_file != INVALID_HANDLE_VALUE; }
+        // The next line without its end; FALSE at the end of the file or on a read error.
+        BOOL Next(std::string* line);
+        BOOL Failed() const { return m_failed; }
+
+    private:
+        HANDLE m_file = INVALID_HANDLE_VALUE;
+        std::string m_buffer;
+        size_t m_start = 0;
+        bool m_eof = false;
+        bool m_failed = false;
+    };
+
     // Holds the process-wide lock of the data files for its lifetime (it may be taken again by the
     // same thread).
     class Lock {

@@ -1,0 +1,233 @@
+// The export bundle: every group and device file of the data folder in one text file, one section a
+// file, carried line for line as stored.
+#include "manager/datastore/HMDataManager.h"
+
+#include "manager/common/HMCommon.h"
+
+#include <memory>
+#include <set>
+
+namespace {
+
+const char kFileOpen[] = "[DIVIDE-FILE]";
+const char kFileClose[] = "[/DIVIDE-FILE]";
+const char kFileNameKey[] = "FILE_NAME";
+
+void SetRange(CHMDataManager::ProgressSink* progress, int lower, int upper)
+{
+    if (progress)
+        progress->SetRange(lower, upper);
+}
+
+void SetPos(CHMDataManager::ProgressSink* progress, int position)
+{
+    if (progress)
+        progress->SetPos(position);
+}
+
+bool HasPrefixNoCase(const CString& text, LPCSTR prefix)
+{
+    int n = static_cast<int>(strlen(prefix));
+    return text.GetLength() >= n && text.Left(n).CompareNoCase(prefix) == 0;
+}
+
+CString FullPath(const CString& path)
+{
+    char full[MAX_PATH * 2] = {};
+    DWORD n = GetFullPathNameA(path, sizeof full, full, nullptr);
+    if (n == 0 || n >= sizeof full)
+        return path;
+    return CString(full);
+}
+
+// One section of a bundle being read.
+struct Section {
+    CString name;
+    CString temp;  // the staged file in the data folder
+};
+
+} // namespace
+
+BOOL CHMDataManager::IsBundleFileName(CString name)
+{
+    if (!HasPrefixNoCase(name, "GRP_") && !HasPrefixNoCase(name, "DVI_"))
+        return FALSE;
+    if (name.GetLength() <= 8 || name.Right(4).CompareNoCase(".dat") != 0)
+        return FALSE;
+    return IsValidDeviceName(name);
+}
+
+bool CHMDataManager::IsInsideDataFolder(const CString& path) const
+{
+    CString folder = FullPath(m_programFolder + "data");
+    CString target = FullPath(path);
+    int slash = target.ReverseFind('\\');
+    CString parent = slash < 0 ? CString() : target.Left(slash);
+    if (parent.CompareNoCase(folder) == 0)
+        return true;
+    return HasPrefixNoCase(parent, folder + "\\");
+}
+
+BOOL CHMDataManager::ExportBundle(CString bundlePath, ProgressSink* progress)
+{
+    // The bundle must never overwrite or join the files it carries.
+    if (bundlePath.IsEmpty() || IsInsideDataFolder(bundlePath))
+        return FALSE;
+    CHMFile::Lock lock;
+    CString folder = m_programFolder + "data";
+    CStringArray groups;
+    CStringArray devices;
+    if (!ListFiles(folder, "GRP_*.dat", groups) || !ListFiles(folder, "DVI_*.dat", devices))
+        return FALSE;
+    std::vector<CString> names;
+    for (INT_PTR i = 0; i < groups.GetSize(); ++i)
+        names.push_back(groups[i]);
+    for (INT_PTR i = 0; i < devices.GetSize(); ++i)
+        names.push_back(devices[i]);
+
+    int count = static_cast<int>(names.size());
+    SetRange(progress, 0, count);
+    SetPos(progress, 0);
+
+    CHMFile::Replacement bundle(bundlePath);
+    if (!bundle.IsOpen())
+        return FALSE;
+    int written = 0;
+    for (const CString& name : names) {
+        CHMFile::LineReader reader(folder + "\\" + name);
+        if (!reader.IsOpen())
+            return FALSE;
+        bundle.WriteLine(kFileOpen);
+        bundle.WriteLine(std::string(kFileNameKey) + "=" + name.str());
+        std::string line;
+        while (reader.Next(&line))
+            bundle.WriteLine(line);
+        if (reader.Failed())
+            return FALSE;
+        bundle.WriteLine(kFileClose);
+        SetPos(progress, ++written);
+    }
+    if (!bundle.Commit())
+        return FALSE;
+    SetPos(progress, count);
+    return TRUE;
+}
+
+BOOL CHMDataManager::ImportBundle(CString bundlePath, ProgressSink* progress)
+{
+    CHMFile::Lock lock;
+    CString folder = m_programFolder + "data";
+
+    // First the whole bundle is checked: well-formed sections, acceptable and distinct names.
+    int lineCount = 0;
+    {
+        CHMFile::LineReader reader(bundlePath);
+        if (!reader.IsOpen())
+            return FALSE;
+        std::set<std::string> seen;
+        bool open = false;
+        std::string line;
+        while (reader.Next(&line)) {
+            ++lineCount;
+            if (line == kFileOpen) {
+                std::string nameLine;
+                if (open || !reader.Next(&nameLine))
+                    return FALSE;
+                ++lineCount;
+                CString key;
+                CString name;
+                SplitAtFirst(CString(nameLine), "=", &key, &name);
+                if (key != kFileNameKey || !IsBundleFileName(name))
+                    return FALSE;
+                CString lower = name;
+                lower.MakeLower();
+                if (!seen.insert(lower.str()).second)
+                    return FALSE;
+                open = true;
+            } else if (line == kFileClose) {
+                open = false;
+            }
+        }
+        if (reader.Failed() || open)
+            return FALSE;
+    }
+
+    SetRange(progress, 0, lineCount);
+    SetPos(progress, 0);
+
+    // Then every section is staged beside the data files, and only a complete set replaces them.
+    std::vector<Section> sections;
+    auto discard = [&sections]() {
+        for (const Section& s : sections)
+            DeleteFileA(s.temp);
+        return FALSE;
+    };
+    {
+        CHMFile::LineReader reader(bundlePath);
+        if (!reader.IsOpen())
+            return FALSE;
+        std::unique_ptr<CHMFile::Replacement> current;
+        int read = 0;
+        std::string line;
+        while (reader.Next(&line)) {
+            SetPos(progress, ++read);
+            if (line == kFileOpen) {
+                std::string nameLine;
+                if (!reader.Next(&nameLine))
+                    return discard();
+                SetPos(progress, ++read);
+                CString name;
+                SplitAtFirst(CString(nameLine), "=", nullptr, &name);
+                current.reset(new CHMFile::Replacement(folder + "\\" + name));
+                if (!current->IsOpen())
+                    return discard();
+                sections.push_back(Section{name, current->TempPath()});
+            } else if (line == kFileClose) {
+                if (current) {
+                    if (!current->Close())
+                        return discard();
+                    current->Release();
+                    current.reset();
+                }
+            } else if (current && !current->WriteLine(line)) {
+                return discard();
+            }
+        }
+        if (reader.Failed() || current)
+            return discard();
+    }
+
+    CStringArray oldGroups;
+    CStringArray oldDevices;
+    ListFiles(folder, "GRP_*.dat", oldGroups);
+    ListFiles(folder, "DVI_*.dat", oldDevices);
+    std::set<std::string> incoming;
+    BOOL ok = TRUE;
+    for (const Section& s : sections) {
+        CString target = folder + "\\" + s.name;
+        SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
+        if (!MoveFileExA(s.temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            DeleteFileA(s.temp);
+            ok = FALSE;
+            continue;
+        }
+        CString lower = s.name;
+        lower.MakeLower();
+        incoming.insert(lower.str());
+    }
+    if (!ok)
+        return FALSE;  // keep the old files that the failed ones would have replaced
+    for (CStringArray* old : {&oldGroups, &oldDevices}) {
+        for (INT_PTR i = 0; i < old->GetSize(); ++i) {
+            CString lower = (*old)[i];
+            lower.MakeLower();
+            if (incoming.count(lower.str()))
+                continue;
+            CString path = folder + "\\" + (*old)[i];
+            SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(path);
+        }
+    }
+    SetPos(progress, lineCount);
+    return TRUE;
+}

@@ -1,0 +1,227 @@
+// Export and import of the whole data set through one bundle file.
+#include "tests/datastore/DatastoreTestKit.h"
+
+#include "manager/common/HMCommon.h"
+
+#include "tests/harness/HxTest.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+using dstest::DataStoreTest;
+using dstest::StoredBytes;
+
+namespace {
+
+class RecordingProgress : public CHMDataManager::ProgressSink {
+public:
+    void SetRange(int lower, int upper) override
+    {
+        this->lower = lower;
+        this->upper = upper;
+    }
+    void SetPos(int position) override
+    {
+        positions.push_back(position);
+    }
+    int lower = -1;
+    int upper = -1;
+    std::vector<int> positions;
+};
+
+class BundleTest : public DataStoreTest {
+protected:
+    void SetUp() override
+    {
+        DataStoreTest::SetUp();
+        m_out = hxtest::MakeTempFolder("bundles");
+    }
+
+    void Put(const std::string& name, const std::vector<std::string>& lines, bool encipher)
+    {
+        ASSERT_TRUE(hxtest::WriteFileBytes(DataPath(name), StoredBytes(lines, encipher)));
+    }
+
+    void FillDataSet()
+    {
+        Put("GRP_DVI_REL.dat", {"GRP_DVI_LINK=CHILD", "GRP_DVI_NAME=A=1", "GRP_DVI_ATTR=33620235",
+                                "[/DIVIDE-GRP]", "GRP_DVI_LINK=PARENT", "[/DIVIDE-GRP]", "GRP_DVI_LINK=LAST",
+                                "[/DIVIDE-GRP]"},
+            false);
+        Put("GRP_DVI_VTL.dat", {"GRP_DVI_LINK=LAST", "[/DIVIDE-GRP]"}, false);
+        Put("GRP_DVI_NT.dat", {"GRP_DVI_LINK=LAST", "[/DIVIDE-GRP]"}, false);
+        DeviceInfo core = dstest::MakeDevice("core1", "10.0.0.1");
+        ASSERT_TRUE(m_store.WriteDeviceSection(DEVICE_KIND_REL, &core));
+        ASSERT_TRUE(m_store.AppendPort(DEVICE_KIND_REL, "core1", dstest::MakePort("10.0.0.1", "COM1", "1")));
+        DeviceInfo nt = dstest::MakeDevice("\xC0\xE5\xBA\xF1", "");
+        ASSERT_TRUE(m_store.WriteDeviceSection(DEVICE_KIND_NT, &nt));
+        m_store.GetPassword();
+    }
+
+    // Every file of the data folder with its bytes.
+    std::map<std::string, std::string> DataFiles() const
+    {
+        std::map<std::string, std::string> out;
+        CStringArray names;
+        if (ListFiles((m_folder + "data").c_str(), "*.*", names)) {
+            for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+                std::string name = names[i].str();
+                if (name != "." && name != "..")
+                    out[name] = hxtest::ReadFileBytes(DataPath(name));
+            }
+        }
+        return out;
+    }
+
+    std::vector<std::string> Listed(const char* pattern) const
+    {
+        CStringArray names;
+        std::vector<std::string> out;
+        if (ListFiles((m_folder + "data").c_str(), pattern, names))
+            for (INT_PTR i = 0; i < names.GetSize(); ++i)
+                out.push_back(names[i].str());
+        return out;
+    }
+
+    std::string m_out;
+};
+
+} // namespace
+
+TEST_F(BundleTest, ExportCarriesEveryGroupAndDeviceFileAsStored)
+{
+    FillDataSet();
+    std::string bundle = m_out + "all.hme";
+    RecordingProgress progress;
+    ASSERT_TRUE(m_store.ExportBundle(bundle.c_str(), &progress));
+    EXPECT_EQ(progress.lower, 0);
+    EXPECT_EQ(progress.upper, 5);
+    EXPECT_EQ(progress.positions.back(), 5);
+
+    std::string expected;
+    std::vector<std::string> names = Listed("GRP_*.dat");
+    ASSERT_EQ(names.size(), 3u);
+    for (const std::string& name : Listed("DVI_*.dat"))
+        names.push_back(name);
+    for (const std::string& name : names)
+        expected += "[DIVIDE-FILE]\r\nFILE_NAME=" + name + "\r\n" + hxtest::ReadFileBytes(DataPath(name)) +
+                    "[/DIVIDE-FILE]\r\n";
+    EXPECT_EQ(hxtest::ReadFileBytes(bundle), expected);
+}
+
+TEST_F(BundleTest, ExportNeedsGroupAndDeviceFiles)
+{
+    std::string bundle = m_out + "none.hme";
+    DeviceInfo core = dstest::MakeDevice("core1", "10.0.0.1");
+    ASSERT_TRUE(m_store.WriteDeviceSection(DEVICE_KIND_REL, &core));
+    EXPECT_FALSE(m_store.ExportBundle(bundle.c_str(), nullptr));
+    EXPECT_FALSE(hxtest::FileExists(bundle));
+
+    Put("GRP_DVI_REL.dat", {"GRP_DVI_LINK=LAST", "[/DIVIDE-GRP]"}, false);
+    DeleteFileA(DataPath("DVI_REL_core1.dat").c_str());
+    EXPECT_FALSE(m_store.ExportBundle(bundle.c_str(), nullptr));
+    EXPECT_FALSE(hxtest::FileExists(bundle));
+}
+
+TEST_F(BundleTest, ExportReplacesAReadOnlyBundleButNeverWritesIntoTheDataFolder)
+{
+    FillDataSet();
+    std::string bundle = m_out + "old.hme";
+    ASSERT_TRUE(hxtest::WriteFileBytes(bundle, "old content\r\n"));
+    SetFileAttributesA(bundle.c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_TRUE(m_store.ExportBundle(bundle.c_str(), nullptr));
+    EXPECT_EQ(hxtest::ReadFileBytes(bundle).rfind("[DIVIDE-FILE]\r\n", 0), 0u);
+
+    std::map<std::string, std::string> before = DataFiles();
+    for (std::string inside : {DataPath("DVI_REL_core1.dat"), DataPath("x.hme"), m_folder + "data\\..\\data\\y.hme"})
+        EXPECT_FALSE(m_store.ExportBundle(inside.c_str(), nullptr)) << inside;
+    EXPECT_EQ(DataFiles(), before);
+}
+
+TEST_F(BundleTest, ExportThenImportGivesBackEveryFileByteForByte)
+{
+    FillDataSet();
+    std::map<std::string, std::string> exported = DataFiles();
+    std::string bundle = m_out + "round.hme";
+    ASSERT_TRUE(m_store.ExportBundle(bundle.c_str(), nullptr));
+
+    // Changes after the export: one device more, one gone, settings and password changed.
+    DeviceInfo extra = dstest::MakeDevice("extra", "10.0.0.9");
+    ASSERT_TRUE(m_store.WriteDeviceSection(DEVICE_KIND_VTL, &extra));
+    ASSERT_TRUE(m_store.DeleteDevice(DEVICE_KIND_REL, "core1"));
+    m_store.SetTerminalFontSize(20);
+    ASSERT_TRUE(m_store.SetPassword("changed"));
+    std::string settings = hxtest::ReadFileBytes(DataPath("CNF_SYS.dat"));
+    std::string password = hxtest::ReadFileBytes(DataPath("delf.dat"));
+
+    RecordingProgress progress;
+    EXPECT_TRUE(m_store.ImportBundle(bundle.c_str(), &progress));
+    int lines = static_cast<int>(dstest::FileLines(bundle, false).size());
+    EXPECT_EQ(progress.upper, lines);
+    EXPECT_EQ(progress.positions.back(), lines);
+
+    std::map<std::string, std::string> imported = DataFiles();
+    for (const auto& entry : exported) {
+        if (entry.first == "CNF_SYS.dat" || entry.first == "delf.dat")
+            continue;
+        EXPECT_EQ(imported[entry.first], entry.second) << entry.first;
+    }
+    EXPECT_EQ(imported.count("DVI_VTL_extra.dat"), 0u);
+    EXPECT_EQ(imported["CNF_SYS.dat"], settings);
+    EXPECT_EQ(imported["delf.dat"], password);
+    EXPECT_STREQ(m_store.GetPassword(), "changed");
+}
+
+TEST_F(BundleTest, ImportTakesSectionsAndSkipsWhatLiesBetween)
+{
+    FillDataSet();
+    std::string bundle = m_out + "hand.hme";
+    ASSERT_TRUE(hxtest::WriteFileBytes(bundle,
+                                       "before\r\n"
+                                       "[/DIVIDE-FILE]\r\n"
+                                       "[DIVIDE-FILE]\r\nFILE_NAME=DVI_NT_srv.dat\r\nline one\r\nline=two\r\n"
+                                       "[/DIVIDE-FILE]\r\n"
+                                       "between\r\n"
+                                       "[DIVIDE-FILE]\r\nFILE_NAME=GRP_DVI_NT.dat\r\n[/DIVIDE-FILE]\r\n"));
+    EXPECT_TRUE(m_store.ImportBundle(bundle.c_str(), nullptr));
+    EXPECT_EQ(Listed("DVI_*.dat"), (std::vector<std::string>{"DVI_NT_srv.dat"}));
+    EXPECT_EQ(Listed("GRP_*.dat"), (std::vector<std::string>{"GRP_DVI_NT.dat"}));
+    EXPECT_EQ(hxtest::ReadFileBytes(DataPath("DVI_NT_srv.dat")), "line one\r\nline=two\r\n");
+    EXPECT_EQ(hxtest::ReadFileBytes(DataPath("GRP_DVI_NT.dat")), "");
+}
+
+TEST_F(BundleTest, AFaultyBundleChangesNothing)
+{
+    FillDataSet();
+    std::map<std::string, std::string> before = DataFiles();
+    const char* open = "[DIVIDE-FILE]\r\n";
+    const char* close = "[/DIVIDE-FILE]\r\n";
+    std::string good = std::string(open) + "FILE_NAME=DVI_REL_ok.dat\r\nx\r\n" + close;
+    std::vector<std::string> bundles = {
+        good + open + "FILE_NAME=..\\evil.dat\r\n" + close,
+        good + open + "FILE_NAME=..\\data\\DVI_REL_x.dat\r\n" + close,
+        good + open + "FILE_NAME=CNF_SYS.dat\r\n" + close,
+        good + open + "FILE_NAME=delf.dat\r\n" + close,
+        good + open + "FILE_NAME=GRP_x.txt\r\n" + close,
+        good + open + "FILE_NAME=C:\\DVI_x.dat\r\n" + close,
+        good + open + "FILE_NAME=\r\n" + close,
+        good + open + "NAME=DVI_REL_y.dat\r\n" + close,
+        good + open + "FILE_NAME=DVI_REL_OK.dat\r\n" + close,  // the same file twice
+        good + open + "FILE_NAME=DVI_REL_open.dat\r\nno closing tag\r\n",
+        good + open + "FILE_NAME=DVI_REL_a.dat\r\n" + open + "FILE_NAME=DVI_REL_b.dat\r\n" + close,
+        good + open,
+    };
+    for (size_t i = 0; i < bundles.size(); ++i) {
+        std::string bundle = m_out + "bad.hme";
+        ASSERT_TRUE(hxtest::WriteFileBytes(bundle, bundles[i]));
+        EXPECT_FALSE(m_store.ImportBundle(bundle.c_str(), nullptr)) << i;
+        EXPECT_EQ(DataFiles(), before) << i;
+    }
+    EXPECT_FALSE(hxtest::FileExists(m_folder + "evil.dat"));
+
+    std::string missing = m_out + "missing.hme";
+    EXPECT_FALSE(m_store.ImportBundle(missing.c_str(), nullptr));
+    EXPECT_FALSE(hxtest::FileExists(missing));
+    EXPECT_EQ(DataFiles(), before);
+}
