@@ -283,7 +283,17 @@ BOOL CHMDataManager::UpdateDeviceSection(int kind, CString oldName, DeviceInfo* 
         return FALSE;
     if (oldName == device->name)
         return TRUE;
-    return MoveFileA(oldPath, newPath) ? TRUE : FALSE;
+    if (!sameFile)
+        return MoveFileA(oldPath, newPath) ? TRUE : FALSE;
+    // A change of case only: through a name of its own, since a move onto the same file may be
+    // taken as done.
+    CString between = oldPath + ".case~";
+    if (!MoveFileA(oldPath, between))
+        return FALSE;
+    if (MoveFileA(between, newPath))
+        return TRUE;
+    MoveFileA(between, oldPath);
+    return FALSE;
 }
 
 BOOL CHMDataManager::RemoveAllPorts(int kind, CString name)

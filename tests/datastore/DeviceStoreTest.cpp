@@ -219,6 +219,14 @@ TEST_F(DeviceStoreTest, RenameMovesSectionAndPorts)
     EXPECT_TRUE(m_store.UpdateDeviceSection(DEVICE_KIND_REL, "new", &renamed));
     EXPECT_EQ(FileLines(DeviceFile(0, "new")), Join({DeviceSection(renamed), PortSection(a)}));
 
+    // A change of case only is the same file under a new name.
+    renamed.name = "NEW";
+    EXPECT_TRUE(m_store.UpdateDeviceSection(DEVICE_KIND_REL, "new", &renamed));
+    CStringArray files;
+    ASSERT_TRUE(m_store.ListDeviceFiles(DEVICE_KIND_REL, files));
+    ASSERT_EQ(files.GetSize(), 1);
+    EXPECT_STREQ(files[0], "DVI_REL_NEW.dat");
+
     EXPECT_FALSE(m_store.UpdateDeviceSection(DEVICE_KIND_REL, "absent", &renamed));
     EXPECT_FALSE(hxtest::FileExists(DeviceFile(0, "absent")));
 }
