@@ -179,7 +179,7 @@ public:
     CTelnetTerminal(const CTelnetTerminal&) = delete;
     CTelnetTerminal& operator=(const CTelnetTerminal&) = delete;
 
-    // The state: made from the settings, not yet sized.
+    // The state: made from the settings, not yet sized. sys must outlive the terminal.
     void Init(const SessionConfig& cfg, const TermCodePages& sys = term_system_codepages());
     TermState* State() { return m_st; }
     const TermState* State() const { return m_st; }

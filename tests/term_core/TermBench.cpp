@@ -53,10 +53,11 @@ std::string Korean()
 double Run(const std::string& chunk, int megabytes)
 {
     TermSession session;
+    const TermCodePagesWith sys(949, 949);
     SessionConfig cfg;
     session_config_defaults(&cfg);
     CTelnetTerminal term(&session);
-    term.Init(cfg, TermCodePagesWith(949, 949));
+    term.Init(cfg, sys);
     term.Resize(24, 80, 1000);
     for (int i = 0; i < 400; ++i)       // a full scrollback before timing
         term.Data("\r\n", 2);
