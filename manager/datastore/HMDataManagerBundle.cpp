@@ -79,11 +79,14 @@ BOOL CHMDataManager::ExportBundle(CString bundlePath, ProgressSink* progress)
     CStringArray devices;
     if (!ListFiles(folder, "GRP_*.dat", groups) || !ListFiles(folder, "DVI_*.dat", devices))
         return FALSE;
+    // Only names that an import takes back.
     std::vector<CString> names;
-    for (INT_PTR i = 0; i < groups.GetSize(); ++i)
-        names.push_back(groups[i]);
-    for (INT_PTR i = 0; i < devices.GetSize(); ++i)
-        names.push_back(devices[i]);
+    for (CStringArray* listed : {&groups, &devices}) {
+        for (INT_PTR i = 0; i < listed->GetSize(); ++i) {
+            if (IsBundleFileName((*listed)[i]))
+                names.push_back((*listed)[i]);
+        }
+    }
 
     int count = static_cast<int>(names.size());
     SetRange(progress, 0, count);

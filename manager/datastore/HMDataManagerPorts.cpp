@@ -268,6 +268,8 @@ BOOL CHMDataManager::RewritePorts(int kind, CString name, CString deviceIp, CStr
 BOOL CHMDataManager::UpdatePortEverywhere(CString name, CString deviceIp, CString portTitle,
                                           const PortInfo& port)
 {
+    if (!IsValidDeviceName(name))
+        return FALSE;
     CHMFile::Lock lock;
     UpdatePort(DEVICE_KIND_REL, name, deviceIp, portTitle, port);
     CStringArray names;

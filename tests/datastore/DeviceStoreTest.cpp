@@ -393,6 +393,10 @@ TEST_F(DeviceStoreTest, RealPortChangeReachesEveryVirtualDevice)
     AddDevice(DEVICE_KIND_VTL, MakeDevice("v1", ""), {unrelated, port});
     AddDevice(DEVICE_KIND_VTL, MakeDevice("v2", ""), {port});
     AddDevice(DEVICE_KIND_VTL, MakeDevice("v3", ""), {unrelated});
+    std::string v2 = hxtest::ReadFileBytes(DeviceFile(1, "v2"));
+    EXPECT_FALSE(m_store.UpdatePortEverywhere("..\\real", "10.0.0.1", "COM1", unrelated));
+    EXPECT_EQ(hxtest::ReadFileBytes(DeviceFile(1, "v2")), v2);
+
     changed.porttitle = "Console";
     EXPECT_TRUE(m_store.UpdatePortEverywhere("real", "10.0.0.1", "COM1", changed));
     EXPECT_EQ(FileLines(DeviceFile(1, "v1")),
