@@ -11,8 +11,14 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include "framework/AfxRes.h"
+
 #include <cstddef>
 
+// Names that are members of ours, not the old aliases of the system headers.
+#ifdef GetNextWindow
+#undef GetNextWindow
+#endif
 // GetCurrentTime is a member of CTime, not the old tick-count alias.
 #ifdef GetCurrentTime
 #undef GetCurrentTime

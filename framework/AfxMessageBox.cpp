@@ -8,6 +8,8 @@ namespace {
 
 char g_caption[256];
 AfxOwnerFinder g_ownerFinder = nullptr;
+AfxCaptionFinder g_captionFinder = nullptr;
+char g_defaultCaption[256];
 
 // The program's file name without folder and extension, as a caption when none was set.
 void DefaultCaption(char* out, size_t size)
@@ -43,11 +45,21 @@ void AFXAPI AfxSetMessageBoxCaption(LPCSTR caption)
     lstrcpynA(g_caption, caption ? caption : "", sizeof g_caption);
 }
 
+void AFXAPI AfxSetMessageBoxCaptionFinder(AfxCaptionFinder finder)
+{
+    g_captionFinder = finder;
+}
+
 LPCSTR AFXAPI AfxGetMessageBoxCaption()
 {
-    if (!g_caption[0])
-        DefaultCaption(g_caption, sizeof g_caption);
-    return g_caption;
+    if (g_caption[0])
+        return g_caption;
+    LPCSTR found = g_captionFinder ? g_captionFinder() : nullptr;
+    if (found && *found)
+        return found;
+    if (!g_defaultCaption[0])
+        DefaultCaption(g_defaultCaption, sizeof g_defaultCaption);
+    return g_defaultCaption;
 }
 
 void AFXAPI AfxSetMessageBoxOwnerFinder(AfxOwnerFinder finder)

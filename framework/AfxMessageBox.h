@@ -10,6 +10,10 @@ int AFXAPI AfxMessageBox(UINT textId, UINT type = MB_OK, UINT helpId = (UINT)-1)
 void AFXAPI AfxSetMessageBoxCaption(LPCSTR caption);
 LPCSTR AFXAPI AfxGetMessageBoxCaption();
 
+// Where the caption comes from when none was set (installed by the application).
+typedef LPCSTR (*AfxCaptionFinder)();
+void AFXAPI AfxSetMessageBoxCaptionFinder(AfxCaptionFinder finder);
+
 // The window the framework's boxes and modal dialogs belong to; installed by the application.
 typedef HWND (*AfxOwnerFinder)();
 void AFXAPI AfxSetMessageBoxOwnerFinder(AfxOwnerFinder finder);

@@ -45,22 +45,22 @@ BOOL CMemoryException::GetErrorMessage(LPSTR error, UINT maxError, PUINT helpCon
     return TRUE;
 }
 
-void AFXAPI AfxThrowMemoryException()
+[[noreturn]] void AFXAPI AfxThrowMemoryException()
 {
     throw new CMemoryException;
 }
 
-void AFXAPI AfxThrowNotSupportedException()
+[[noreturn]] void AFXAPI AfxThrowNotSupportedException()
 {
     throw new CNotSupportedException;
 }
 
-void AFXAPI AfxThrowResourceException()
+[[noreturn]] void AFXAPI AfxThrowResourceException()
 {
     throw new CResourceException;
 }
 
-void AFXAPI AfxThrowUserException()
+[[noreturn]] void AFXAPI AfxThrowUserException()
 {
     throw new CUserException;
 }

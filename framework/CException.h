@@ -44,10 +44,10 @@ public:
     CUserException() = default;
 };
 
-void AFXAPI AfxThrowMemoryException();
-void AFXAPI AfxThrowNotSupportedException();
-void AFXAPI AfxThrowResourceException();
-void AFXAPI AfxThrowUserException();
+[[noreturn]] void AFXAPI AfxThrowMemoryException();
+[[noreturn]] void AFXAPI AfxThrowNotSupportedException();
+[[noreturn]] void AFXAPI AfxThrowResourceException();
+[[noreturn]] void AFXAPI AfxThrowUserException();
 
 #define TRY try
 #define CATCH(class_name, e) catch (class_name * e)

@@ -1,0 +1,48 @@
+#include "framework/AfxThreadState.h"
+
+namespace {
+
+DWORD g_tlsIndex = TlsAlloc();
+
+void FreeAll(std::map<void*, AFX_THREAD_STATE::Temp>& map)
+{
+    std::map<void*, AFX_THREAD_STATE::Temp> doomed;
+    doomed.swap(map);   // a wrapper's release may ask for new temporaries
+    for (auto& entry : doomed)
+        entry.second.free(entry.second.object);
+}
+
+} // namespace
+
+AFX_THREAD_STATE* AFXAPI AfxGetThreadState()
+{
+    void* state = TlsGetValue(g_tlsIndex);
+    if (state)
+        return static_cast<AFX_THREAD_STATE*>(state);
+    AFX_THREAD_STATE* made = new AFX_THREAD_STATE;
+    TlsSetValue(g_tlsIndex, made);
+    return made;
+}
+
+void AFXAPI AfxDeleteTempObjects()
+{
+    AFX_THREAD_STATE* state = static_cast<AFX_THREAD_STATE*>(TlsGetValue(g_tlsIndex));
+    if (!state)
+        return;
+    FreeAll(state->m_tempWnd);
+    FreeAll(state->m_tempDC);
+    FreeAll(state->m_tempGdi);
+    FreeAll(state->m_tempMenu);
+}
+
+void AFXAPI AfxTermThreadState()
+{
+    AFX_THREAD_STATE* state = static_cast<AFX_THREAD_STATE*>(TlsGetValue(g_tlsIndex));
+    if (!state)
+        return;
+    AfxDeleteTempObjects();
+    if (state->m_hHookCbt)
+        UnhookWindowsHookEx(state->m_hHookCbt);
+    delete state;
+    TlsSetValue(g_tlsIndex, nullptr);
+}

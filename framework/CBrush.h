@@ -1,0 +1,23 @@
+#pragma once
+// A brush owned by its wrapper.
+
+#include "framework/CGdiObject.h"
+
+class CBitmap;
+
+class CBrush : public CGdiObject {
+public:
+    CBrush() = default;
+    explicit CBrush(COLORREF crColor) { CreateSolidBrush(crColor); }
+    CBrush(int nIndex, COLORREF crColor) { CreateHatchBrush(nIndex, crColor); }
+
+    static CBrush* PASCAL FromHandle(HBRUSH hBrush) { return TempFromHandle<CBrush>(hBrush); }
+    operator HBRUSH() const { return static_cast<HBRUSH>(GetSafeHandle()); }
+
+    BOOL CreateSolidBrush(COLORREF crColor) { return Attach(::CreateSolidBrush(crColor)); }
+    BOOL CreateHatchBrush(int nIndex, COLORREF crColor) { return Attach(::CreateHatchBrush(nIndex, crColor)); }
+    BOOL CreateBrushIndirect(const LOGBRUSH* lpLogBrush) { return Attach(::CreateBrushIndirect(lpLogBrush)); }
+    BOOL CreatePatternBrush(CBitmap* pBitmap);
+    BOOL CreateSysColorBrush(int nIndex) { return Attach(::GetSysColorBrush(nIndex)); }
+    int GetLogBrush(LOGBRUSH* pLogBrush) const { return GetObject(sizeof(LOGBRUSH), pLogBrush); }
+};
