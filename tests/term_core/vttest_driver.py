@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Runs Debian's vttest on a real 80x24 pty and shows what it writes to the terminal core, which runs
+under Wine in tests/term_core/VttestHost.cpp. Walks the menus by typing choices through the core's
+line discipline and checks chosen screens against the expectations in vttest_screens.py, written by
+hand from what the terminal must do.
+
+    vttest_driver.py HOST_EXE            run the checks
+    vttest_driver.py HOST_EXE --show     print every screen reached (for writing expectations)
+"""
+import fcntl
+import json
+import os
+import pty
+import select
+import signal
+import struct
+import subprocess
+import sys
+import termios
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import vttest_screens  # noqa: E402
+
+
+class Host:
+    def __init__(self, exe):
+        wine_run = os.environ.get('HX_WINE_RUN', 'wine')
+        self.proc = subprocess.Popen([wine_run, exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.buf = b''
+
+    def send(self, kind, payload=b''):
+        self.proc.stdin.write(kind + struct.pack('<I', len(payload)) + payload)
+        self.proc.stdin.flush()
+
+    def frames(self):
+        """Frames complete in the buffer after one read."""
+        data = os.read(self.proc.stdout.fileno(), 65536)
+        if not data:
+            raise EOFError('host ended')
+        self.buf += data
+        out = []
+        while len(self.buf) >= 5:
+            n = struct.unpack('<I', self.buf[1:5])[0]
+            if len(self.buf) < 5 + n:
+                break
+            out.append((self.buf[:1], self.buf[5:5 + n]))
+            self.buf = self.buf[5 + n:]
+        return out
+
+
+class Session:
+    def __init__(self, exe):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.environ['TERM'] = 'vt100'
+            os.execvp('vttest', ['vttest'])
+        self.resize(80, 24)
+        self.host = Host(exe)
+        self.screen = None
+        self.log = bytearray()
+
+    def resize(self, cols, rows):
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack('HHHH', rows, cols, 0, 0))
+
+    def pump(self, quiet=0.6, limit=20.0):
+        """Moves bytes both ways until nothing has happened for `quiet` seconds."""
+        start = last = time.time()
+        hostfd = self.host.proc.stdout.fileno()
+        while time.time() - last < quiet and time.time() - start < limit:
+            ready, _, _ = select.select([self.fd, hostfd], [], [], 0.05)
+            if self.fd in ready:
+                try:
+                    data = os.read(self.fd, 65536)
+                except OSError:
+                    data = b''
+                if data:
+                    self.log += data
+                    self.host.send(b'D', data)
+                    last = time.time()
+            if hostfd in ready:
+                for kind, payload in self.host.frames():
+                    last = time.time()
+                    if kind == b'R':
+                        os.write(self.fd, payload)
+                    elif kind == b'Z':
+                        cols, rows = (int(v) for v in payload.split())
+                        self.resize(cols, rows)
+                    elif kind == b'S':
+                        self.screen = json.loads(payload.decode('latin-1'))
+
+    def snapshot(self):
+        self.screen = None
+        self.host.send(b'S')
+        deadline = time.time() + 10
+        while self.screen is None and time.time() < deadline:
+            self.pump(quiet=0.1, limit=1)
+        return self.screen
+
+    def type(self, keys):
+        self.host.send(b'K', keys.encode('latin-1'))
+
+    def close(self):
+        try:
+            self.host.send(b'Q')
+            self.host.proc.wait(timeout=20)
+        except Exception:
+            self.host.proc.kill()
+        try:
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        except OSError:
+            pass
+
+
+def show(screen):
+    for y, row in enumerate(screen['rows']):
+        print('%2d|%s|%s' % (y, row, ' mode %d' % screen['modes'][y] if screen['modes'][y] else ''))
+
+
+def main():
+    exe = sys.argv[1]
+    showing = '--show' in sys.argv
+    s = Session(exe)
+    failures = []
+    checked = 0
+    try:
+        s.pump(quiet=3.0, limit=60)
+        for step in vttest_screens.STEPS:
+            keys, name, checks = step
+            if keys:
+                s.type(keys)
+            s.pump()
+            screen = s.snapshot()
+            if screen is None:
+                failures.append('%s: no screen' % name)
+                break
+            if showing:
+                print('==== %s (after %r)' % (name, keys))
+                show(screen)
+            for check in checks:
+                checked += 1
+                why = check(screen)
+                if why:
+                    failures.append('%s: %s' % (name, why))
+    finally:
+        s.close()
+    for f in failures:
+        print('FAIL', f)
+    print('vttest: %d checks, %d failed' % (checked, len(failures)))
+    return 1 if failures and not showing else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
