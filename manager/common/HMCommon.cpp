@@ -11,8 +11,8 @@ namespace {
 // A find handle that is closed whatever the path out.
 class FindHandle {
 public:
-    FindHandle(const CString& spec, WIN32_FIND_DATAA* data)
-        : m_handle(FindFirstFileA(spec, data)) {}
+    FindHandle(const CString& search, WIN32_FIND_DATAA* data)
+        : m_handle(FindFirstFileA(search, data)) {}
     ~FindHandle() { Close(); }
     FindHandle(const FindHandle&) = delete;
     FindHandle& operator=(const FindHandle&) = delete;
@@ -131,12 +131,12 @@ BOOL ListFiles(CString folder, CString pattern, CStringArray& names)
 
 void DeleteFolder(CString folder)
 {
-    CString spec = WithSearchPattern(folder);
+    CString search = WithSearchPattern(folder);
     {
         WIN32_FIND_DATAA data;
-        FindHandle find(spec, &data);
+        FindHandle find(search, &data);
         if (find.IsValid()) {
-            CString base = spec.Left(spec.GetLength() - 3);  // keeps the "\"
+            CString base = search.Left(search.GetLength() - 3);  // keeps the "\"
             do {
                 if (IsDotEntry(data.cFileName))
                     continue;
@@ -148,7 +148,7 @@ void DeleteFolder(CString folder)
             } while (FindNextFileA(find.Get(), &data));
         }
     }
-    CString self = spec.Left(spec.ReverseFind('\\'));
+    CString self = search.Left(search.ReverseFind('\\'));
     RemoveDirectoryA(self);
 }
 
