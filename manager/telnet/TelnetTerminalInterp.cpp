@@ -97,6 +97,8 @@ bool CTelnetTerminal::Utf8Mode()
 void CTelnetTerminal::Interpret()
 {
     TermState& st = *m_st;
+    if (st.rows <= 0 || st.cols <= 0)
+        return;     // kept until the first resize gives the screen a size
     st.inInterp = true;
     while (bytechain_size(&st.inbuf) > 0) {
         void* data;

@@ -269,6 +269,8 @@ void CTelnetTerminal::Resize(int rows, int cols, int savelines)
     st.wrapnext = false;
     st.dispOffset = std::min(std::max(st.dispOffset, -ScrollbackLength()), 0);
     SwapScreen(shown, false, false);
+    if (bytechain_size(&st.inbuf) > 0 && !st.inInterp)
+        Interpret();
     if (st.backendResize)
         st.backendResize(st.backendHandle, cols, rows);
     if (st.session) {

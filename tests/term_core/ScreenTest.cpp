@@ -80,6 +80,19 @@ TEST(TermScreen, DisplayOffsetStaysInRange)
     EXPECT_EQ(f.term->ScrollbackLength(), 0);
 }
 
+TEST(TermScreen, DataBeforeTheFirstSizeWaits)
+{
+    termtest::RecordingSession session;
+    SessionConfig cfg;
+    session_config_defaults(&cfg);
+    CTelnetTerminal term(&session);
+    term.Init(cfg);
+    term.Data("\tab\r\n\033[5;5Hx\b\033[999C", 19);
+    term.Resize(24, 80, 100);
+    EXPECT_EQ(term.CheckInvariants(), "");
+    EXPECT_EQ(term.Line(4)[5] & 0xFF, static_cast<unsigned>('x'));
+}
+
 TEST(TermScreen, EraseToScrollbackAndReconfigure)
 {
     TermFixture f;
@@ -93,7 +106,13 @@ TEST(TermScreen, EraseToScrollbackAndReconfigure)
     SessionConfig cfg = f.St().cfg;
     cfg.NoAltScreen = 1;
     cfg.AutoWrapMode = 0;
+    std::snprintf(cfg.Printer, sizeof cfg.Printer, "lp");
     f.term->Reconfigure(cfg);
+    f.Feed("\033[5iabc");
+    cfg.Printer[0] = 0;
+    f.term->Reconfigure(cfg);
+    EXPECT_FALSE(f.St().printing) << "a printer taken away ends the pass-through";
+    EXPECT_EQ(f.session.printed, "abc") << "and its queue is drained";
     EXPECT_EQ(f.St().altShown, 0);
     EXPECT_FALSE(f.St().wrap);
     EXPECT_FALSE(f.St().other.wrap);
