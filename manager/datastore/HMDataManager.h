@@ -163,6 +163,11 @@ private:
     std::string Enc(const std::string& line) const;
     std::string Dec(const std::string& line) const;
     void AppendPortLines(const PortInfo& port, Lines* lines) const;
+    struct ImportedFile {
+        CString name;
+        CString temp;  // staged beside the data files
+    };
+    BOOL CommitImport(const CString& folder, const std::vector<ImportedFile>& sections);
     void CollectGroupNode(CTreeCtrlEx* tree, HTREEITEM item, bool isBranchRoot, Lines* lines);
     bool IsInsideDataFolder(const CString& path) const;
     void AppendPortKeyLines(const PortInfo& port, Lines* lines) const;

@@ -40,12 +40,6 @@ CString FullPath(const CString& path)
     return CString(full);
 }
 
-// One section of a bundle being read.
-struct Section {
-    CString name;
-    CString temp;  // the staged file in the data folder
-};
-
 } // namespace
 
 BOOL CHMDataManager::IsBundleFileName(CString name)
@@ -73,7 +67,8 @@ BOOL CHMDataManager::ExportBundle(CString bundlePath, ProgressSink* progress)
     // The bundle must never overwrite or join the files it carries.
     if (bundlePath.IsEmpty() || IsInsideDataFolder(bundlePath))
         return FALSE;
-    CHMFile::Lock lock;
+    // The progress bar belongs to another thread: it is never told anything while this thread
+    // holds the data-file lock, which that thread may be waiting for.
     CString folder = m_programFolder + "data";
     CStringArray groups;
     CStringArray devices;
@@ -97,17 +92,20 @@ BOOL CHMDataManager::ExportBundle(CString bundlePath, ProgressSink* progress)
         return FALSE;
     int written = 0;
     for (const CString& name : names) {
-        CHMFile::LineReader reader(folder + "\\" + name);
-        if (!reader.IsOpen())
-            return FALSE;
-        bundle.WriteLine(kFileOpen);
-        bundle.WriteLine(std::string(kFileNameKey) + "=" + name.str());
-        std::string line;
-        while (reader.Next(&line))
-            bundle.WriteLine(line);
-        if (reader.Failed())
-            return FALSE;
-        bundle.WriteLine(kFileClose);
+        {
+            CHMFile::Lock lock;
+            CHMFile::LineReader reader(folder + "\\" + name);
+            if (!reader.IsOpen())
+                return FALSE;
+            bundle.WriteLine(kFileOpen);
+            bundle.WriteLine(std::string(kFileNameKey) + "=" + name.str());
+            std::string line;
+            while (reader.Next(&line))
+                bundle.WriteLine(line);
+            if (reader.Failed())
+                return FALSE;
+            bundle.WriteLine(kFileClose);
+        }
         SetPos(progress, ++written);
     }
     if (!bundle.Commit())
@@ -118,7 +116,7 @@ BOOL CHMDataManager::ExportBundle(CString bundlePath, ProgressSink* progress)
 
 BOOL CHMDataManager::ImportBundle(CString bundlePath, ProgressSink* progress)
 {
-    CHMFile::Lock lock;
+    // As for the export, the progress bar is never told anything under the data-file lock.
     CString folder = m_programFolder + "data";
 
     // First the whole bundle is checked: well-formed sections, acceptable and distinct names.
@@ -159,9 +157,9 @@ BOOL CHMDataManager::ImportBundle(CString bundlePath, ProgressSink* progress)
     SetPos(progress, 0);
 
     // Then every section is staged beside the data files, and only a complete set replaces them.
-    std::vector<Section> sections;
+    std::vector<ImportedFile> sections;
     auto discard = [&sections]() {
-        for (const Section& s : sections)
+        for (const ImportedFile& s : sections)
             DeleteFileA(s.temp);
         return FALSE;
     };
@@ -184,7 +182,7 @@ BOOL CHMDataManager::ImportBundle(CString bundlePath, ProgressSink* progress)
                 current.reset(new CHMFile::Replacement(folder + "\\" + name));
                 if (!current->IsOpen())
                     return discard();
-                sections.push_back(Section{name, current->TempPath()});
+                sections.push_back(ImportedFile{name, current->TempPath()});
             } else if (line == kFileClose) {
                 if (current) {
                     if (!current->Close())
@@ -200,13 +198,24 @@ BOOL CHMDataManager::ImportBundle(CString bundlePath, ProgressSink* progress)
             return discard();
     }
 
+    if (!CommitImport(folder, sections))
+        return FALSE;
+    SetPos(progress, lineCount);
+    return TRUE;
+}
+
+// Moves the staged files into place, then removes the old group and device files that the bundle
+// did not bring.
+BOOL CHMDataManager::CommitImport(const CString& folder, const std::vector<ImportedFile>& sections)
+{
+    CHMFile::Lock lock;
     CStringArray oldGroups;
     CStringArray oldDevices;
     ListFiles(folder, "GRP_*.dat", oldGroups);
     ListFiles(folder, "DVI_*.dat", oldDevices);
     std::set<std::string> incoming;
     BOOL ok = TRUE;
-    for (const Section& s : sections) {
+    for (const ImportedFile& s : sections) {
         CString target = folder + "\\" + s.name;
         SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
         if (!MoveFileExA(s.temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -231,6 +240,5 @@ BOOL CHMDataManager::ImportBundle(CString bundlePath, ProgressSink* progress)
             DeleteFileA(path);
         }
     }
-    SetPos(progress, lineCount);
     return TRUE;
 }

@@ -82,11 +82,14 @@ void CHMDataManager::WriteGroupNode(CString path, CTreeCtrlEx* tree, HTREEITEM i
 {
     if (!tree || !item)
         return;
+    // The tree is read before the lock is taken: it may belong to another thread.
+    Lines records;
+    CollectGroupNode(tree, item, isBranchRoot != FALSE, &records);
     CHMFile::Lock lock;
     Lines lines;
     if (!CHMFile::ReadStoredLines(path, &lines))
         return;
-    CollectGroupNode(tree, item, isBranchRoot != FALSE, &lines);
+    lines.insert(lines.end(), records.begin(), records.end());
     CHMFile::ReplaceWithLines(path, lines);
 }
 

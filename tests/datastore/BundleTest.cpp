@@ -30,6 +30,49 @@ public:
     std::vector<int> positions;
 };
 
+DWORD WINAPI WriteOneLogLine(void* param)
+{
+    static_cast<CHMDataManager*>(param)->WriteLog("from the dialog's thread");
+    return 0;
+}
+
+// Stands for a progress bar whose thread uses the data store while it repaints: each report must
+// find the data files free.
+class BusyProgress : public CHMDataManager::ProgressSink {
+public:
+    explicit BusyProgress(CHMDataManager* store) : m_store(store) {}
+    void SetRange(int, int) override { Check(); }
+    void SetPos(int) override { Check(); }
+    int reports = 0;
+    int blocked = 0;
+
+private:
+    void Check()
+    {
+        ++reports;
+        HANDLE thread = CreateThread(nullptr, 0, WriteOneLogLine, m_store, 0, nullptr);
+        if (WaitForSingleObject(thread, 5000) != WAIT_OBJECT_0) {
+            ++blocked;
+            m_pending.push_back(thread);  // finishes once the operation lets go
+            return;
+        }
+        CloseHandle(thread);
+    }
+
+public:
+    ~BusyProgress()
+    {
+        for (HANDLE thread : m_pending) {
+            WaitForSingleObject(thread, INFINITE);
+            CloseHandle(thread);
+        }
+    }
+
+private:
+    CHMDataManager* m_store;
+    std::vector<HANDLE> m_pending;
+};
+
 class BundleTest : public DataStoreTest {
 protected:
     void SetUp() override
@@ -224,4 +267,18 @@ TEST_F(BundleTest, AFaultyBundleChangesNothing)
     EXPECT_FALSE(m_store.ImportBundle(missing.c_str(), nullptr));
     EXPECT_FALSE(hxtest::FileExists(missing));
     EXPECT_EQ(DataFiles(), before);
+}
+
+TEST_F(BundleTest, ProgressIsReportedWhileTheDataFilesAreFree)
+{
+    FillDataSet();
+    std::string bundle = m_out + "busy.hme";
+    BusyProgress exportProgress(&m_store);
+    EXPECT_TRUE(m_store.ExportBundle(bundle.c_str(), &exportProgress));
+    BusyProgress importProgress(&m_store);
+    EXPECT_TRUE(m_store.ImportBundle(bundle.c_str(), &importProgress));
+    EXPECT_GT(exportProgress.reports, 0);
+    EXPECT_GT(importProgress.reports, 0);
+    EXPECT_EQ(exportProgress.blocked, 0);
+    EXPECT_EQ(importProgress.blocked, 0);
 }
