@@ -174,11 +174,13 @@ BOOL CHMDataManager::ImportBundle(CString bundlePath, ProgressSink* progress)
             SetPos(progress, ++read);
             if (line == kFileOpen) {
                 std::string nameLine;
-                if (!reader.Next(&nameLine))
+                if (current || !reader.Next(&nameLine))
                     return discard();
                 SetPos(progress, ++read);
                 CString name;
                 SplitAtFirst(CString(nameLine), "=", nullptr, &name);
+                if (!IsBundleFileName(name))
+                    return discard();  // the file changed since it was checked
                 current.reset(new CHMFile::Replacement(folder + "\\" + name));
                 if (!current->IsOpen())
                     return discard();
