@@ -2,6 +2,8 @@
 
 #include "manager/common/HMEncrypt.h"
 
+#include <algorithm>
+
 namespace {
 
 // A kernel file handle closed with its owner.
@@ -57,12 +59,16 @@ std::string Std(const CString& text)
     return text.str();
 }
 
+// The folder that holds the path, as the temporary-file call takes it ("C:\" for a file at a
+// drive's root).
 CString FolderOf(const CString& path)
 {
-    int slash = path.ReverseFind('\\');
+    int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
     if (slash < 0)
         return CString(".");
-    return slash == 0 ? path.Left(1) : path.Left(slash);
+    if (slash == 0 || path[slash - 1] == ':')
+        return path.Left(slash + 1);
+    return path.Left(slash);
 }
 
 bool WriteAll(HANDLE file, const std::string& bytes)

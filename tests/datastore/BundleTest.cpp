@@ -176,6 +176,11 @@ TEST_F(BundleTest, ExportReplacesAReadOnlyBundleButNeverWritesIntoTheDataFolder)
     EXPECT_TRUE(m_store.ExportBundle(bundle.c_str(), nullptr));
     EXPECT_EQ(hxtest::ReadFileBytes(bundle).rfind("[DIVIDE-FILE]\r\n", 0), 0u);
 
+    // A bundle at the root of a drive is written beside its target like any other.
+    EXPECT_TRUE(m_store.ExportBundle("C:\\hx-root.hme", nullptr));
+    EXPECT_EQ(hxtest::ReadFileBytes("C:\\hx-root.hme"), hxtest::ReadFileBytes(bundle));
+    DeleteFileA("C:\\hx-root.hme");
+
     std::map<std::string, std::string> before = DataFiles();
     for (std::string inside : {DataPath("DVI_REL_core1.dat"), DataPath("x.hme"), m_folder + "data\\..\\data\\y.hme"})
         EXPECT_FALSE(m_store.ExportBundle(inside.c_str(), nullptr)) << inside;
