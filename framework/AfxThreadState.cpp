@@ -1,5 +1,7 @@
 #include "framework/AfxThreadState.h"
 
+#include "framework/CAsyncSocket.h"
+
 namespace {
 
 DWORD g_tlsIndex = TlsAlloc();
@@ -41,6 +43,8 @@ void AFXAPI AfxTermThreadState()
     if (!state)
         return;
     AfxDeleteTempObjects();
+    if (state->m_pSocketWnd)
+        AfxSocketTerm();
     if (state->m_hHookCbt)
         UnhookWindowsHookEx(state->m_hHookCbt);
     delete state;

@@ -20,6 +20,9 @@ struct AFX_THREAD_STATE {
     HWND m_hLockoutNotifyWindow = nullptr;
     int m_nModalDepth = 0;
 
+    // The hidden window this thread's socket notifications come to.
+    CWnd* m_pSocketWnd = nullptr;
+
     // Temporary wrappers by kind and handle, each with the function that frees it.
     struct Temp {
         void* object;

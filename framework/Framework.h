@@ -10,6 +10,7 @@
 #include "framework/AfxRes.h"
 #include "framework/AfxThreadState.h"
 #include "framework/CArray.h"
+#include "framework/CAsyncSocket.h"
 #include "framework/CBitmap.h"
 #include "framework/CBrush.h"
 #include "framework/CButton.h"
