@@ -139,8 +139,13 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
 void CFrameWnd::OnClose()
 {
     CWinApp* app = AfxGetApp();
-    if (app && app->m_pMainWnd == this)
+    if (app && app->m_pMainWnd == this) {
+        HWND hWnd = m_hWnd;
+        // Closing the documents destroys their frames, this one among them (and deletes it).
         app->CloseAllDocuments(FALSE);
+        if (!::IsWindow(hWnd) || CWnd::FromHandlePermanent(hWnd) != this)
+            return;
+    }
     DestroyWindow();
 }
 

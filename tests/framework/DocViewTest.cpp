@@ -1,0 +1,101 @@
+// A single-document program in the test process: the template makes document, frame and view;
+// menu items follow their update handlers; closing the frame takes all three with it.
+#include "framework/Framework.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/harness/HxTest.h"
+
+namespace {
+
+const UINT IDR_DOCTEST = 200;
+const UINT ID_TEST_COMMAND = 201;
+const UINT ID_UNHANDLED_COMMAND = 202;
+
+struct Counts {
+    int docs = 0;
+    int views = 0;
+    int frames = 0;
+    int commands = 0;
+    BOOL enable = TRUE;
+};
+Counts g_counts;
+
+class CTestDoc : public CDocument {
+    DECLARE_DYNCREATE(CTestDoc)
+public:
+    ~CTestDoc() override { ++g_counts.docs; }
+};
+IMPLEMENT_DYNCREATE(CTestDoc, CDocument)
+
+class CTestView : public CView {
+    DECLARE_DYNCREATE(CTestView)
+public:
+    ~CTestView() override { ++g_counts.views; }
+    void OnDraw(CDC*) override {}
+    void OnCommand() { ++g_counts.commands; }
+    void OnUpdateCommand(CCmdUI* ui) { ui->Enable(g_counts.enable); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestView, CView)
+
+BEGIN_MESSAGE_MAP(CTestView, CView)
+    ON_COMMAND(ID_TEST_COMMAND, &CTestView::OnCommand)
+    ON_UPDATE_COMMAND_UI(ID_TEST_COMMAND, &CTestView::OnUpdateCommand)
+END_MESSAGE_MAP()
+
+class CTestFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(CTestFrame)
+public:
+    ~CTestFrame() override { ++g_counts.frames; }
+};
+IMPLEMENT_DYNCREATE(CTestFrame, CFrameWnd)
+
+UINT MenuState(HMENU menu, UINT id)
+{
+    return GetMenuState(menu, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED);
+}
+
+TEST(FrameworkDocuments, SingleDocumentFrameRoutesCommandsAndClosesWhole)
+{
+    CWinApp* app = AfxGetApp();
+    ASSERT_NE(app, nullptr);
+    app->m_pMainWnd = nullptr;
+    app->AddDocTemplate(new CSingleDocTemplate(IDR_DOCTEST, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame),
+                                               RUNTIME_CLASS(CTestView)));
+    app->m_nCmdShow = SW_SHOW;
+    app->OnFileNew();
+    CFrameWnd* frame = static_cast<CFrameWnd*>(app->m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->IsKindOf(RUNTIME_CLASS(CTestFrame)));
+    CView* view = frame->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsKindOf(RUNTIME_CLASS(CTestView)));
+    EXPECT_TRUE(frame->GetActiveDocument() && frame->GetActiveDocument()->IsKindOf(RUNTIME_CLASS(CTestDoc)));
+    EXPECT_STREQ(frame->GetTitle(), "Doc test");
+
+    // Menu items: enabled or not as the view's update handler says; no handler, disabled.
+    HMENU popup = GetSubMenu(GetMenu(frame->m_hWnd), 0);
+    ASSERT_NE(popup, nullptr);
+    frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+    EXPECT_EQ(MenuState(popup, ID_TEST_COMMAND), 0u);
+    EXPECT_NE(MenuState(popup, ID_UNHANDLED_COMMAND), 0u);
+    frame->SendMessage(WM_COMMAND, ID_TEST_COMMAND);
+    EXPECT_EQ(g_counts.commands, 1);
+
+    g_counts.enable = FALSE;   // a disabled command does not run, even from an accelerator
+    frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+    EXPECT_NE(MenuState(popup, ID_TEST_COMMAND), 0u);
+    frame->SendMessage(WM_COMMAND, ID_TEST_COMMAND);
+    EXPECT_EQ(g_counts.commands, 1);
+
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(g_counts.frames, 1);
+    EXPECT_EQ(g_counts.views, 1);
+    EXPECT_EQ(g_counts.docs, 1);
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));   // the main window's end
+}
+
+} // namespace
