@@ -169,6 +169,10 @@ struct TermState {
     int vt52Row = 0;
     ByteChain inbuf{};
     bool inInterp = false;
+
+    // The screen line last looked up: printing asks for the same row again and again.
+    int cacheRow = -1;
+    unsigned* cacheLine = nullptr;
     bool seenOutput = false;
 };
 

@@ -110,6 +110,7 @@ unsigned* CTelnetTerminal::ResizeLineAt(tree234* tree, int index, unsigned* line
     if (old == cols)
         return line;
     const unsigned attr = LineAttr(line) & TLATTR_MODE;
+    m_st->cacheRow = -1;
     tree234_delete_at(tree, index);
     line = static_cast<unsigned*>(mem_realloc(line, static_cast<size_t>(cols) + 2, sizeof(unsigned)));
     for (int i = old + 1; i <= cols; ++i)
@@ -123,6 +124,8 @@ unsigned* CTelnetTerminal::ResizeLineAt(tree234* tree, int index, unsigned* line
 unsigned* CTelnetTerminal::Line(int y)
 {
     TermState& st = *m_st;
+    if (y >= 0 && y == st.cacheRow)
+        return st.cacheLine;
     tree234* tree = st.screen;
     int index = y;
     if (y < 0) {
@@ -132,7 +135,12 @@ unsigned* CTelnetTerminal::Line(int y)
     if (index < 0 || index >= tree234_count(tree))
         return nullptr;
     unsigned* line = static_cast<unsigned*>(tree234_index(tree, index));
-    return line ? ResizeLineAt(tree, index, line) : nullptr;
+    line = line ? ResizeLineAt(tree, index, line) : nullptr;
+    if (y >= 0 && line) {
+        st.cacheRow = y;
+        st.cacheLine = line;
+    }
+    return line;
 }
 
 int CTelnetTerminal::ScrollbackLength() const
@@ -217,6 +225,7 @@ void CTelnetTerminal::Resize(int rows, int cols, int savelines)
     Deselect();
     const int shown = st.altShown;
     SwapScreen(0, false, false);
+    st.cacheRow = -1;
     st.marginT = 0;
     st.cols = cols;
     while (tree234_count(st.screen) < rows) {
@@ -269,6 +278,7 @@ void CTelnetTerminal::Resize(int rows, int cols, int savelines)
     st.wrapnext = false;
     st.dispOffset = std::min(std::max(st.dispOffset, -ScrollbackLength()), 0);
     SwapScreen(shown, false, false);
+    st.cacheRow = -1;
     if (bytechain_size(&st.inbuf) > 0 && !st.inInterp)
         Interpret();
     if (st.backendResize)
@@ -285,6 +295,7 @@ void CTelnetTerminal::SwapScreen(int which, bool reset, bool keepCursor)
     if (which == st.altShown)
         return;
     st.altShown = which;
+    st.cacheRow = -1;
     std::swap(st.screen, st.alt);
     st.altNonBlank = LastNonBlank(st.alt) + 1;
     TermScreenModes leaving;
@@ -391,6 +402,7 @@ void CTelnetTerminal::Scroll(int top, int bottom, int lines, bool toScrollback)
     TermState& st = *m_st;
     if (top < 0 || bottom >= st.rows || top > bottom || lines == 0)
         return;
+    st.cacheRow = -1;
     const int region = bottom - top + 1;
     lines = std::max(std::min(lines, region), -region);
     if (lines < 0) {
