@@ -87,6 +87,27 @@ TEST(SessionLog, AsciiRawAndAppend)
     EXPECT_TRUE(g.session.Called("EventLog Appending session log (raw mode)"));
 }
 
+TEST(SessionLog, ReconfigureClosesOnAChange)
+{
+    const std::string dir = hxtest::MakeTempFolder("termlog4");
+    SessionConfig cfg;
+    session_config_defaults(&cfg);
+    SetLog(cfg, LOG_RAW, dir + "a.log");
+    LogContext log;
+    log_init(log, cfg, nullptr);
+    log.clock = FixedClock;
+    log_traffic(log, 'a', LOG_RAW);
+    log_reconfig(log, cfg);
+    EXPECT_NE(log.file, nullptr) << "nothing changed: the file stays open";
+    SetLog(cfg, LOG_RAW, dir + "b.log");
+    log_reconfig(log, cfg);
+    EXPECT_EQ(log.file, nullptr);
+    log_traffic(log, 'b', LOG_RAW);
+    log_close(log);
+    EXPECT_EQ(hxtest::ReadFileBytes(dir + "a.log"), std::string(kHeader) + "a");
+    EXPECT_EQ(hxtest::ReadFileBytes(dir + "b.log"), std::string(kHeader) + "b");
+}
+
 TEST(SessionLog, AskOnClashMeansNoLog)
 {
     const std::string dir = hxtest::MakeTempFolder("termlog2");
