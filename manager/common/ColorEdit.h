@@ -1,0 +1,26 @@
+#pragma once
+// An edit box painted in colours of its own, also when it is read-only or disabled.
+
+#include "framework/Framework.h"
+
+class CColorEdit : public CEdit {
+public:
+    CColorEdit();
+    ~CColorEdit() override;
+
+    void SetTextColor(COLORREF colour);
+    void SetBkColor(COLORREF colour);
+    COLORREF GetTextColor() const { return m_crText; }
+    COLORREF GetBkColor() const { return m_crBk; }
+
+protected:
+    afx_msg HBRUSH CtlColor(CDC* dc, UINT ctlColor);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Repaint();
+
+    CBrush m_brBk;
+    COLORREF m_crText;
+    COLORREF m_crBk;
+};

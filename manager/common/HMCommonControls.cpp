@@ -1,0 +1,49 @@
+#include "manager/common/HMCommonControls.h"
+
+int GetIPAddressText(CIPAddressCtrl* control, CString& text)
+{
+    DWORD address = 0;
+    int fields = control ? control->GetAddress(address) : 0;
+    text.Format("%d.%d.%d.%d", static_cast<int>(FIRST_IPADDRESS(address)), static_cast<int>(SECOND_IPADDRESS(address)),
+                static_cast<int>(THIRD_IPADDRESS(address)), static_cast<int>(FOURTH_IPADDRESS(address)));
+    return fields;
+}
+
+void SetIPAddressFromHost(CIPAddressCtrl* control, CString host)
+{
+    if (!control)
+        return;
+    hostent* entry = ::gethostbyname(host);
+    // Only an IPv4 answer with at least one address fits the control.
+    if (!entry || entry->h_addrtype != AF_INET || entry->h_length != 4 || !entry->h_addr_list ||
+        !entry->h_addr_list[0])
+        return;
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(entry->h_addr_list[0]);
+    control->SetAddress(bytes[0], bytes[1], bytes[2], bytes[3]);
+}
+
+BOOL GetTextExtentForFont(LPCSTR face, int pointSize, BOOL bold, BOOL italic, BOOL underline, BOOL strikeOut,
+                          LPCSTR text, SIZE* size)
+{
+    HDC screen = ::GetDC(nullptr);
+    if (!screen)
+        return FALSE;
+    int height = -::MulDiv(pointSize, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
+    HFONT font = ::CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic ? TRUE : FALSE,
+                               underline ? TRUE : FALSE, strikeOut ? TRUE : FALSE, DEFAULT_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                               face ? face : "");
+    if (!font) {
+        ::ReleaseDC(nullptr, screen);
+        return FALSE;
+    }
+    HGDIOBJ old = ::SelectObject(screen, font);
+    SIZE extent = {};
+    BOOL measured = ::GetTextExtentPoint32A(screen, text ? text : "", text ? lstrlenA(text) : 0, &extent);
+    ::SelectObject(screen, old);
+    ::DeleteObject(font);
+    ::ReleaseDC(nullptr, screen);
+    if (measured && size)
+        *size = extent;
+    return TRUE;
+}
