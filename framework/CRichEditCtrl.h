@@ -1,13 +1,10 @@
 #pragma once
 // The rich edit control (version 2 or later, narrow window class).
 
+#include "framework/AfxInit.h"
 #include "framework/CWnd.h"
 
 #include <richedit.h>
-
-// Loads the rich edit library once for the process; dialogs that hold a rich edit need it first.
-BOOL AFXAPI AfxInitRichEdit2();
-inline BOOL AFXAPI AfxInitRichEdit() { return AfxInitRichEdit2(); }
 
 class CRichEditCtrl : public CWnd {
 public:
