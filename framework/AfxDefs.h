@@ -47,7 +47,7 @@ typedef __POSITION* POSITION;
 #define BEFORE_START_POSITION ((POSITION)-1L)
 
 // Sends a formatted line to the debugger output.
-void AFX_CDECL AfxTrace(LPCTSTR format, ...);
+void AFX_CDECL AfxTrace(LPCTSTR format, ...) __attribute__((format(gnu_printf, 1, 2)));
 #define TRACE AfxTrace
 #define TRACE0(s) AfxTrace("%s", s)
 #define TRACE1(s, a) AfxTrace(s, a)

@@ -79,10 +79,12 @@ public:
     CString& MakeLower();
     CString& MakeReverse();
 
-    void AFX_CDECL Format(LPCSTR format, ...);
+    // A CString argument must be passed as (LPCSTR)s or s.GetString(): an object passed through
+    // "..." is not its text, and the compiler says so.
+    void AFX_CDECL Format(LPCSTR format, ...) __attribute__((format(gnu_printf, 2, 3)));
     void AFX_CDECL Format(UINT formatId, ...);
     void FormatV(LPCSTR format, va_list args);
-    void AFX_CDECL AppendFormat(LPCSTR format, ...);
+    void AFX_CDECL AppendFormat(LPCSTR format, ...) __attribute__((format(gnu_printf, 2, 3)));
 
     // A writable buffer of at least minLength characters plus the terminator; ReleaseBuffer
     // takes the new length (-1: up to the first zero byte).
