@@ -8,13 +8,32 @@ namespace {
 // Room for a day's log: the control's own limit would cut a large file short.
 const long kTextLimit = 0x7FFFFFF0;
 
+// Bytes at the end of a chunk that must wait for the next one: half of a two-byte character, or a
+// CR whose LF may follow (the control would see two line breaks in a CR LF cut in two).
+LONG HeldBack(const BYTE* buffer, LONG count)
+{
+    LONG i = 0;
+    while (i < count)
+        i += AfxIsLeadByte(static_cast<char>(buffer[i])) ? 2 : 1;
+    if (i > count)
+        return 1;   // the last character's second byte is in the next chunk
+    return (count > 0 && buffer[count - 1] == '\r') ? 1 : 0;
+}
+
 DWORD CALLBACK StreamFromFile(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* got)
 {
     DWORD read = 0;
     HANDLE file = reinterpret_cast<HANDLE>(cookie);
     if (!::ReadFile(file, buffer, static_cast<DWORD>(wanted), &read, nullptr))
         read = 0;
-    *got = static_cast<LONG>(read);
+    LONG count = static_cast<LONG>(read);
+    // Only a full chunk can have more behind it; a chunk is never given back whole.
+    if (count == wanted && count > 1) {
+        LONG back = HeldBack(buffer, count);
+        if (back > 0 && ::SetFilePointer(file, -back, nullptr, FILE_CURRENT) != INVALID_SET_FILE_POINTER)
+            count -= back;
+    }
+    *got = count;
     return 0;
 }
 

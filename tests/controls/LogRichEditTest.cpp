@@ -122,6 +122,25 @@ TEST_F(LogRichEditTest, FileHeldOpenByTheWriterStillLoads)
     EXPECT_EQ(log.GetLineCount(), 6);
 }
 
+TEST_F(LogRichEditTest, LargeFileLoadsWhole)
+{
+    // Far beyond the control's default limit of 32K characters.
+    // Lines of odd lengths with two-byte characters, so that chunk ends fall everywhere: inside a
+    // character and between CR and LF.
+    std::string big;
+    for (int i = 0; i < 4000; ++i)
+        big += "[12:00:00]: 장비 " + std::to_string(i) + std::string(i % 7, 'x') + "\r\n";
+    ASSERT_TRUE(hxtest::WriteFileBytes(path, big));
+    log.LoadFile(path.c_str());
+    EXPECT_EQ(log.GetLineCount(), 4001);
+    for (int i = 0; i < 4000; ++i) {
+        if (log.GetLineText(i) != CString(("[12:00:00]: 장비 " + std::to_string(i) + std::string(i % 7, 'x')).c_str())) {
+            ADD_FAILURE() << "line " << i << ": " << static_cast<LPCSTR>(log.GetLineText(i));
+            break;
+        }
+    }
+}
+
 TEST_F(LogRichEditTest, UnreadableFileShowsAnEmptyLog)
 {
     log.LoadFile(path.c_str());

@@ -128,6 +128,17 @@ TEST_F(PictureExTest, SingleImageIsShownStill)
     EXPECT_EQ(Pixel(6, 5), RGB(255, 0, 0));
 }
 
+TEST_F(PictureExTest, LoadsFromAFile)
+{
+    std::string path = hxtest::MakeTempFolder("gif") + "busy.gif";
+    ASSERT_TRUE(hxtest::WriteFileBytes(path, BuildGif(16, 16, kThreeFrames)));
+    ASSERT_TRUE(picture.Load(path.c_str()));
+    EXPECT_EQ(picture.GetFrameCount(), 3);
+    EXPECT_FALSE(picture.Load((path + ".missing").c_str()));
+    EXPECT_EQ(picture.GetFrameCount(), 0);
+    EXPECT_FALSE(picture.Draw());
+}
+
 TEST_F(PictureExTest, AnimationPlaysAndStopsAtOnceFromALongPause)
 {
     std::vector<GifFrameSpec> frames = {{0, 0, 16, 16, 1, 0, 0}, {0, 0, 16, 16, 2, 6000, 0}};
