@@ -55,9 +55,8 @@ BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyl
             return FALSE;
     }
     m_strTitle = lpszWindowName;
-    // The style bits the framework uses for titles are not window styles.
-    DWORD style = dwStyle & ~(FWS_ADDTOTITLE | FWS_PREFIXTITLE | FWS_SNAPTOBARS);
-    if (!CreateEx(dwExStyle, lpszClassName, lpszWindowName, style, rect.left, rect.top, rect.right - rect.left,
+    // The title bits stay in the style (a top-level window has no use for them otherwise).
+    if (!CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
                   rect.bottom - rect.top, pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, menu, pContext)) {
         if (menu)
             ::DestroyMenu(menu);
@@ -261,10 +260,27 @@ void CFrameWnd::InitialUpdateFrame(CDocument*, BOOL bMakeVisible)
     ActivateFrame(show);
 }
 
-void CFrameWnd::OnUpdateFrameTitle(BOOL)
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
-    if (!m_strTitle.IsEmpty())
-        SetWindowText(m_strTitle);
+    if (!(GetStyle() & FWS_ADDTOTITLE))
+        return;   // the frame keeps the title it was given
+    CDocument* doc = GetActiveDocument();
+    UpdateFrameTitleForDocument(bAddToTitle && doc ? static_cast<LPCSTR>(doc->GetTitle()) : nullptr);
+}
+
+void CFrameWnd::UpdateFrameTitleForDocument(LPCSTR lpszDocName)
+{
+    CString title = m_strTitle;
+    if (lpszDocName && *lpszDocName) {
+        if (GetStyle() & FWS_PREFIXTITLE)
+            title = CString(lpszDocName) + " - " + m_strTitle;
+        else
+            title = m_strTitle + " - " + lpszDocName;
+    }
+    CString current;
+    GetWindowText(current);
+    if (current != title)
+        SetWindowText(title);
 }
 
 void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify)

@@ -64,6 +64,12 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeV
     CWinThread* thread = AfxGetThread();
     if (thread && !thread->m_pMainWnd)
         thread->m_pMainWnd = frame;
+    if (!lpszPathName) {
+        CString title;
+        if (!GetDocString(title, docName))
+            title = "Untitled";
+        doc->SetTitle(title);
+    }
     BOOL ok = lpszPathName ? doc->OnOpenDocument(lpszPathName) : doc->OnNewDocument();
     if (!ok) {
         frame->DestroyWindow();

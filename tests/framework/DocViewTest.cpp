@@ -73,6 +73,9 @@ TEST(FrameworkDocuments, SingleDocumentFrameRoutesCommandsAndClosesWhole)
     EXPECT_TRUE(view->IsKindOf(RUNTIME_CLASS(CTestView)));
     EXPECT_TRUE(frame->GetActiveDocument() && frame->GetActiveDocument()->IsKindOf(RUNTIME_CLASS(CTestDoc)));
     EXPECT_STREQ(frame->GetTitle(), "Doc test");
+    CString shown;
+    frame->GetWindowText(shown);
+    EXPECT_STREQ(shown, "Document - Doc test");
 
     // Menu items: enabled or not as the view's update handler says; no handler, disabled.
     HMENU popup = GetSubMenu(GetMenu(frame->m_hWnd), 0);
