@@ -86,11 +86,19 @@ TEST(FrameworkDocuments, SingleDocumentFrameRoutesCommandsAndClosesWhole)
     frame->SendMessage(WM_COMMAND, ID_TEST_COMMAND);
     EXPECT_EQ(g_counts.commands, 1);
 
+    // A key of the frame's accelerator table, pressed in the view, reaches the view's handler
+    // through the loop's pre-translation.
+    view->PostMessage(WM_KEYDOWN, VK_F5, 0);
+    MSG pending;
+    while (PeekMessageA(&pending, nullptr, 0, 0, PM_NOREMOVE) && pending.message != WM_QUIT)
+        ASSERT_TRUE(app->PumpMessage());
+    EXPECT_EQ(g_counts.commands, 2);
+
     g_counts.enable = FALSE;   // a disabled command does not run, even from an accelerator
     frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
     EXPECT_NE(MenuState(popup, ID_TEST_COMMAND), 0u);
-    frame->SendMessage(WM_COMMAND, ID_TEST_COMMAND);
-    EXPECT_EQ(g_counts.commands, 1);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_TEST_COMMAND, 1));
+    EXPECT_EQ(g_counts.commands, 2);
 
     frame->SendMessage(WM_CLOSE);
     EXPECT_EQ(g_counts.frames, 1);
