@@ -4,7 +4,7 @@ bool HostDialog::Open()
 {
     if (!Create(m_templateId, nullptr))
         return false;
-    // Not activated: without a window manager, hiding an active window waits for one in vain.
+    // Tests that need the keyboard or the mouse bring the dialog to the front themselves.
     ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
     ::UpdateWindow(m_hWnd);
     return true;

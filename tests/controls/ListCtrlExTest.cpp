@@ -54,6 +54,8 @@ TEST_F(ListCtrlExTest, EditorOpensOverTheCellAndClosesOnFocusLoss)
     EXPECT_EQ(::GetDlgCtrlID(editorWindow), 1001);
     EXPECT_EQ(::GetFocus(), editorWindow);
     EXPECT_EQ(TextOf(editorWindow), "console 3");
+    UINT code = static_cast<UINT>(::SendMessageA(editorWindow, WM_GETDLGCODE, 0, 0));
+    EXPECT_EQ(code & (DLGC_WANTARROWS | DLGC_WANTTAB), static_cast<UINT>(DLGC_WANTARROWS | DLGC_WANTTAB));
     DWORD selection = static_cast<DWORD>(::SendMessageA(editorWindow, EM_GETSEL, 0, 0));
     EXPECT_EQ(LOWORD(selection), 0);
     EXPECT_EQ(HIWORD(selection), 9);
@@ -120,6 +122,22 @@ TEST_F(ListCtrlExTest, EditorGrowsWithItsTextUpToTheListEdge)
     RECT after;
     ::GetWindowRect(window, &after);
     EXPECT_EQ(after.right, listClient.right);
+}
+
+TEST_F(ListCtrlExTest, CellRightOfTheViewIsScrolledIn)
+{
+    list.SetColumnWidth(1, 600);
+    CEditCell* editor = list.EditSubLabel(0, 3);
+    ASSERT_NE(editor, nullptr);
+    RECT box, client;
+    ::GetWindowRect(editor->m_hWnd, &box);
+    ::MapWindowPoints(nullptr, list.m_hWnd, reinterpret_cast<POINT*>(&box), 2);
+    ::GetClientRect(list.m_hWnd, &client);
+    EXPECT_GE(box.left, 0);
+    EXPECT_LT(box.left, client.right);
+    RECT cell;
+    list.GetSubItemRect(0, 3, LVIR_BOUNDS, cell);
+    EXPECT_EQ(box.left, cell.left + 4);
 }
 
 TEST_F(ListCtrlExTest, ScrollingClosesTheEditorFirst)
