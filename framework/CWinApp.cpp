@@ -221,8 +221,10 @@ CWinApp* AFXAPI AfxGetApp()
 CWnd* AFXAPI AfxGetMainWnd()
 {
     CWinThread* thread = AfxGetThread();
-    if (thread)
-        return thread->GetMainWnd();
+    CWnd* main = thread ? thread->GetMainWnd() : nullptr;
+    if (main)
+        return main;
+    // A thread without a window of its own (a worker) shows its boxes over the program's.
     return g_app ? g_app->GetMainWnd() : nullptr;
 }
 

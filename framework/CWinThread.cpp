@@ -125,13 +125,13 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
         }
         return FALSE;
     }
-    CWnd* main = AfxGetMainWnd();
+    CWnd* main = GetMainWnd();   // this thread's own: another thread's window is not walked
     HWND stop = main ? main->GetSafeHwnd() : nullptr;
     if (CWnd::WalkPreTranslateTree(stop, pMsg))
         return TRUE;
     // A window of a modeless dialog or another top level: the main window gets the last word,
     // so its accelerators work there too.
-    if (main && main->m_hWnd) {
+    if (main && main->m_hWnd && ::GetWindowThreadProcessId(main->m_hWnd, nullptr) == ::GetCurrentThreadId()) {
         CWnd* wnd = CWnd::FromHandle(pMsg->hwnd);
         if (wnd && wnd->GetTopLevelParent() != main)
             return main->PreTranslateMessage(pMsg);
