@@ -518,14 +518,20 @@ void CString::ReleaseBuffer(int newLength)
 
 BOOL CString::LoadString(UINT id)
 {
-    char buffer[1024];
-    int n = ::LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
-    if (n <= 0) {
-        m_s.clear();
-        return FALSE;
+    // A string resource holds at most 65535 characters; grow until the text fits.
+    std::vector<char> buffer(256);
+    for (;;) {
+        int n = ::LoadStringA(AfxGetResourceHandle(), id, buffer.data(), static_cast<int>(buffer.size()));
+        if (n <= 0) {
+            m_s.clear();
+            return FALSE;
+        }
+        if (static_cast<size_t>(n) < buffer.size() - 1 || buffer.size() >= 131072) {
+            m_s.assign(buffer.data(), static_cast<size_t>(n));
+            return TRUE;
+        }
+        buffer.resize(buffer.size() * 4);
     }
-    m_s.assign(buffer, static_cast<size_t>(n));
-    return TRUE;
 }
 
 CString operator+(const CString& a, const CString& b)
