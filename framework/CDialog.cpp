@@ -94,6 +94,7 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd)
 BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd, HINSTANCE hInst)
 {
     HWND parent = pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr;
+    AfxInitCommonControlClasses();   // the template may hold common controls
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParamA(hInst, lpDialogTemplate, parent, &AfxDlgProc, 0);
     AfxUnhookWindowCreate();

@@ -51,6 +51,7 @@ BOOL CFormView::Create(LPCSTR, LPCSTR, DWORD dwStyle, const RECT& rect, CWnd* pP
         return FALSE;
     }
     m_pCreateContext = static_cast<CCreateContext*>(pContext);
+    AfxInitCommonControlClasses();
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParamA(instance, reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()),
                                              pParentWnd ? pParentWnd->m_hWnd : nullptr, &FormDlgProc, 0);

@@ -236,9 +236,7 @@ LPCSTR AFXAPI AfxGetAppName()
 BOOL AFXAPI AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {
     AfxSetInstanceHandle(hInstance);
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_INTERNET_CLASSES |
-                                                          ICC_USEREX_CLASSES | ICC_COOL_CLASSES | ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
+    AfxInitCommonControlClasses();
     CWinApp* app = g_app;
     if (!app)
         return TRUE;

@@ -407,3 +407,5 @@ protected:
 LPCSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
                                   HICON hIcon = nullptr);
 BOOL AFXAPI AfxRegisterClass(WNDCLASSA* lpWndClass);
+// Registers the common controls' window classes (once per process).
+void AFXAPI AfxInitCommonControlClasses();
