@@ -4,10 +4,11 @@ namespace {
 
 RecordingPlug* Rec(Plug p) { return reinterpret_cast<RecordingPlug*>(p); }
 
-int Closing(Plug p, const char* error, int, int)
+int Closing(Plug p, const char* error, int code, int)
 {
     RecordingPlug* r = Rec(p);
     r->closings++;
+    r->lastCode = code;
     r->events.push_back(error ? std::string("closing:") + error : std::string("clean-close"));
     if (r->closeOnClosing && r->sock) {
         (*r->sock)->Close(r->sock);

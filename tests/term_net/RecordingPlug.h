@@ -16,6 +16,7 @@ struct RecordingPlug {
     std::string data;
     std::vector<std::string> events;    // "receive", "urgent", "closing:<text>", "clean-close"
     int closings = 0;
+    int lastCode = 0;
     int lastSent = -1;
 
     Plug AsPlug() { return reinterpret_cast<Plug>(this); }

@@ -189,8 +189,10 @@ int HttpWaitOrOverflow(ProxySocketRecord* p, size_t length)
     return 1;
 }
 
-int HttpStatus(ProxySocketRecord* p)
+// *proceed is set once the status line was good; after an error p may be gone.
+int HttpStatus(ProxySocketRecord* p, bool* proceed)
 {
+    *proceed = false;
     std::string data = PendingInput(p);
     int eol = HttpLineEnd(data.data(), static_cast<int>(data.size()));
     if (eol < 0)
@@ -210,6 +212,7 @@ int HttpStatus(ProxySocketRecord* p)
         return result;
     }
     p->state = 2;
+    *proceed = true;
     return 1;
 }
 
@@ -261,8 +264,9 @@ int HttpNegotiate(ProxySocketRecord* p, int event)
         return common;
     if (event == PROXY_EVENT_RECEIVE && (p->state == 1 || p->state == 2)) {
         if (p->state == 1) {
-            int result = HttpStatus(p);
-            if (p->state != 2)
+            bool proceed = false;
+            int result = HttpStatus(p, &proceed);
+            if (!proceed)
                 return result;
         }
         return HttpHeaders(p);
