@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 F=DejaVu-Sans
 FB=DejaVu-Sans-Bold
 out() { local name=$1; shift; convert "$@" -alpha off -type TrueColor "BMP3:$name"; }
-face() { local name=$1; shift; convert "$@" -alpha off -colors 256 -type Palette "BMP3:$name"; }
+face() { local name=$1; shift; convert "$@" -alpha off -colors 256 -type Palette -compress None "BMP3:$name"; }
 
 button() { # file w h label bg fg
   out "$1" -size "$2x$3" "xc:$5" -fill none -stroke '#6a3030' -draw "rectangle 0,0 $(($2-1)),$(($3-1))" \
@@ -25,3 +25,7 @@ face detect_face.bmp -size 540x400 gradient:'#b04a3a'-'#f6e6e2' -fill '#ffffff' 
     -gravity northwest -annotate +14+8 'Detect Pattern' \
     -fill '#3a1410' -font $F -pointsize 11 -annotate +16+44 'Device' -annotate +280+44 'Port' \
     -annotate +16+72 'Date' -annotate +280+72 'Pattern'
+
+# Program icon.
+convert -size 32x32 'xc:#b04a3a' -fill '#ffffff' -font $FB -pointsize 20 -gravity center -annotate +0+0 'S' \
+    \( +clone -resize 16x16 \) HollixSysLog.ico

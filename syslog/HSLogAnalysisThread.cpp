@@ -1,0 +1,166 @@
+#include "syslog/HSLogAnalysisThread.h"
+
+#include "manager/datastore/HMRecords.h"
+#include "syslog/HSFile.h"
+#include "syslog/HSMessages.h"
+#include "syslog/ListFilesRecursive.h"
+#include "syslog/SyslogDailyFile.h"
+#include "syslog/SyslogExpiry.h"
+#include "syslog/SyslogLine.h"
+#include "syslog/SyslogRecordQueue.h"
+
+IMPLEMENT_DYNCREATE(CHSLogAnalysisThread, CWinThread)
+
+BEGIN_MESSAGE_MAP(CHSLogAnalysisThread, CWinThread)
+END_MESSAGE_MAP()
+
+namespace {
+
+const DWORD kIdleSleepMs = 500;
+// A manager that hangs must not hold up the purge or the stop for ever.
+const UINT kNoticeTimeoutMs = 5000;
+
+BOOL EnsureFolder(const CString& folder)
+{
+    return FolderExists(folder) || CreateDirectoryA(folder, NULL) || FolderExists(folder);
+}
+
+} // namespace
+
+CHSLogAnalysisThread::CHSLogAnalysisThread()
+    : m_stop(0), m_period(HS_DEFAULT_PERIOD), m_view(NULL), m_frame(NULL)
+{
+    // The frame owns and deletes the thread object in every case.
+    m_bAutoDelete = FALSE;
+}
+
+void CHSLogAnalysisThread::Configure(const SyslogSettings& settings, HWND view, HWND frame)
+{
+    m_path = settings.path;
+    m_patterns.RemoveAll();
+    m_patterns.Append(settings.patterns);
+    m_period = settings.period;
+    m_view = view;
+    m_frame = frame;
+}
+
+BOOL CHSLogAnalysisThread::InitInstance()
+{
+    return TRUE;
+}
+
+int CHSLogAnalysisThread::ExitInstance()
+{
+    return CWinThread::ExitInstance();
+}
+
+int CHSLogAnalysisThread::Run()
+{
+    SyslogRecordQueue* queue = SyslogRecordQueue::GetInstance();
+    while (!IsStopRequested()) {
+        SyslogRecord* record = queue->Pop();
+        if (record == NULL) {
+            PurgeOldLogs();
+            Sleep(kIdleSleepMs);
+            continue;
+        }
+        CTime received = record->received;
+        CString text = record->text;
+        delete record;
+        HandleRecord(received, text);
+    }
+    return 0;
+}
+
+void CHSLogAnalysisThread::HandleRecord(const CTime& received, const CString& text)
+{
+    CString source, port, message;
+    if (!ParseLine(text, source, port, message))
+        return;
+    if (!WriteLog(received, source, port, message))
+        return;
+    MatchPatterns(received, source, port, message);
+}
+
+BOOL CHSLogAnalysisThread::ParseLine(const CString& text, CString& source, CString& port, CString& message)
+{
+    return ParseSyslogText(text, source, port, message);
+}
+
+BOOL CHSLogAnalysisThread::WriteLog(const CTime& received, const CString& source, const CString& port,
+                                    const CString& message)
+{
+    // Without a root the names would be taken relative to whatever the current folder is.
+    if (m_path.IsEmpty())
+        return FALSE;
+    CString folder;
+    if (!BuildDailyFolder(m_path, source, port, folder))
+        return FALSE;
+    // A fresh installation has no root folder yet, and the user may remove it while we run.
+    if (!FolderExists(m_path) && !CreateFolderTree(m_path))
+        return FALSE;
+    CString deviceFolder = JoinPath(m_path, source);
+    if (!EnsureFolder(deviceFolder))
+        return FALSE;
+    if (!port.IsEmpty() && !EnsureFolder(folder))
+        return FALSE;
+
+    HSFile file;
+    if (file.OpenAppend(DailyFileName(received), folder) != HSFile::kOk)
+        return FALSE;
+    CString line = DailyLineText(received, message);
+    BOOL written = file.SeekEnd() && file.Write(static_cast<LPCSTR>(line), line.GetLength());
+    file.Close();
+    return written;
+}
+
+void CHSLogAnalysisThread::MatchPatterns(const CTime& received, const CString& source, const CString& port,
+                                         const CString& message)
+{
+    for (int i = 0; i < m_patterns.GetSize(); ++i) {
+        if (message.Find(m_patterns[i]) < 0)
+            continue;
+        // The frame is waiting for this thread to end: a send would only hold it up.
+        if (IsStopRequested() || m_view == NULL)
+            return;
+        SyslogDetection detection;
+        detection.received = received;
+        detection.pattern = m_patterns[i];
+        detection.source = source;
+        detection.port = port;
+        detection.message = message;
+        ::SendMessage(m_view, WM_HS_PATTERN_DETECTED, reinterpret_cast<WPARAM>(&detection), 0);
+    }
+}
+
+void CHSLogAnalysisThread::PurgeOldLogs()
+{
+    if (m_path.IsEmpty())
+        return;
+    CStringArray files;
+    ListFilesRecursive(m_path, "*.*", files, TRUE);
+    CTime now = CTime::GetCurrentTime();
+    for (int i = 0; i < files.GetSize() && !IsStopRequested(); ++i) {
+        if (!IsDailyFileExpired(files[i], now, m_period))
+            continue;
+        // A file that stays (in use, read-only) is tried again next pass but reported only once gone.
+        if (DeleteFileA(files[i]))
+            NotifyDeleted(files[i]);
+    }
+}
+
+void CHSLogAnalysisThread::NotifyDeleted(const CString& path)
+{
+    HWND manager = FindWindowA(NULL, HS_MANAGER_TITLE);
+    if (manager == NULL)
+        return;
+    HMCopyDataRecord record;
+    record.Set(HMCD_LOG_DELETED, path, "");
+    COPYDATASTRUCT data;
+    data.dwData = 0;
+    data.cbData = sizeof record;
+    data.lpData = &record;
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(manager, WM_COPYDATA, reinterpret_cast<WPARAM>(m_frame), reinterpret_cast<LPARAM>(&data),
+                        SMTO_NORMAL | SMTO_ABORTIFHUNG, kNoticeTimeoutMs, &result);
+}

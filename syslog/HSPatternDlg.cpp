@@ -1,0 +1,204 @@
+#include "syslog/HSPatternDlg.h"
+
+#include "manager/common/HMCommon.h"
+#include "manager/datastore/HMRecords.h"
+#include "syslog/HSMessages.h"
+#include "syslog/MainFrame.h"
+#include "syslog/SyslogDailyFile.h"
+
+BEGIN_MESSAGE_MAP(CHSPatternDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_MOVE()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+    ON_BN_CLICKED(IDC_HS_CLOSE, &CHSPatternDlg::OnCloseButton)
+    ON_BN_CLICKED(IDC_HS_FORWARD, &CHSPatternDlg::OnForward)
+END_MESSAGE_MAP()
+
+namespace {
+
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kBlack = RGB(0, 0, 0);
+const int kFontPoints = 10;
+const char kFontFace[] = "굴림체";
+const int kCascadeStep = 20;
+const int kCascadeSteps = 5;
+
+// Shared by every detection dialog of the process: 1 to 5, then 1 again.
+int g_placeCounter = 0;
+
+CString SyslogRoot()
+{
+    CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
+    return frame != NULL ? frame->GetSettings().path : CString();
+}
+
+} // namespace
+
+CHSPatternDlg::CHSPatternDlg(CWnd* parent) : CDialog(IDD, parent), m_open(TRUE)
+{
+    m_closeButton.SetBitmaps(IDB_CLOSE_NORMAL, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED, IDB_CLOSE_DISABLED);
+    m_forwardButton.SetBitmaps(IDB_FORWARD_NORMAL, IDB_FORWARD_HOVER, IDB_FORWARD_PRESSED, IDB_FORWARD_DISABLED);
+}
+
+void CHSPatternDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_HS_LOG, m_log);
+    DDX_Control(dx, IDC_HS_CLOSE, m_closeButton);
+    DDX_Control(dx, IDC_HS_FORWARD, m_forwardButton);
+    DDX_Control(dx, IDC_HS_SOURCE, m_source);
+    DDX_Control(dx, IDC_HS_PORT, m_port);
+    DDX_Control(dx, IDC_HS_DATE, m_date);
+    DDX_Control(dx, IDC_HS_PATTERN, m_pattern);
+}
+
+BOOL CHSPatternDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    UpdateHitRects();
+
+    CString date;
+    date.Format("%04d/%02d/%02d", m_detection.received.GetYear(), m_detection.received.GetMonth(),
+                m_detection.received.GetDay());
+    m_source.SetBkColor(kWhite);
+    m_port.SetBkColor(kWhite);
+    m_date.SetBkColor(kWhite);
+    m_pattern.SetBkColor(kWhite);
+    m_source.SetWindowText(m_detection.source);
+    m_port.SetWindowText(m_detection.port);
+    m_pattern.SetWindowText(m_detection.pattern);
+    m_date.SetWindowText(date);
+
+    LogKeyword keyword;
+    keyword.SetFont(kFontPoints, kRed, kFontFace);
+    keyword.m_strKeyword = m_detection.pattern;
+    m_log.AddKeyword(&keyword);
+    m_log.SetDefaultFont(kFontPoints, kBlack, kFontFace, FALSE);
+
+    if (!LoadDayLog()) {
+        m_open = FALSE;
+        return TRUE;
+    }
+    if (m_detection.port.IsEmpty())
+        m_forwardButton.SetDisabled(TRUE);
+    PlaceCascaded();
+    return TRUE;
+}
+
+BOOL CHSPatternDlg::LoadDayLog()
+{
+    CString folder;
+    if (!BuildDailyFolder(SyslogRoot(), m_detection.source, m_detection.port, folder))
+        return FALSE;
+    CString path = JoinPath(folder, DailyFileName(m_detection.received));
+    if (!FileExists(path))
+        return FALSE;
+    try {
+        m_log.LoadFile(path);
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+    // The text ends in a line break, so the control's last line is empty.
+    int textLines = m_log.GetLineCount() - 1;
+    if (textLines > HS_DETECT_LINES) {
+        m_log.DeleteLines(0, textLines - HS_DETECT_LINES - 1);
+        textLines = HS_DETECT_LINES;
+    }
+    if (textLines > 0)
+        m_log.ColorLine(textLines - 1);
+    m_log.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    return TRUE;
+}
+
+void CHSPatternDlg::PlaceCascaded()
+{
+    g_placeCounter = g_placeCounter % kCascadeSteps + 1;
+    int at = kCascadeStep * g_placeCounter;
+    SetWindowPos(NULL, at, at, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CHSPatternDlg::UpdateHitRects()
+{
+    CHMBmpButton* buttons[] = {&m_closeButton, &m_forwardButton};
+    for (CHMBmpButton* button : buttons) {
+        if (!::IsWindow(button->GetSafeHwnd()))
+            continue;
+        CRect rect;
+        button->GetWindowRect(&rect);
+        button->SetHitRect(rect.left, rect.top, rect.right, rect.bottom);
+    }
+}
+
+void CHSPatternDlg::OnMove(int x, int y)
+{
+    CDialog::OnMove(x, y);
+    UpdateHitRects();
+}
+
+void CHSPatternDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    CBitmap face;
+    if (!face.LoadBitmap(IDB_DETECT_FACE))
+        return;
+    BITMAP info;
+    face.GetBitmap(&info);
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap* old = memory.SelectObject(&face);
+    dc.BitBlt(0, 0, info.bmWidth, info.bmHeight, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+}
+
+BOOL CHSPatternDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_SYSKEYDOWN && msg->wParam == VK_F4)
+        return TRUE;
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN))
+        return TRUE;
+    if (msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP) {
+        CHMBmpButton* buttons[] = {&m_closeButton, &m_forwardButton};
+        for (CHMBmpButton* button : buttons) {
+            if (button->UpdateState(msg->message, CPoint(msg->pt.x, msg->pt.y)) && button->IsDisabled())
+                return TRUE;
+        }
+    }
+    return CDialog::PreTranslateMessage(msg);
+}
+
+void CHSPatternDlg::OnForward()
+{
+    if (m_detection.port.IsEmpty() || m_forwardButton.IsDisabled())
+        return;
+    HWND manager = ::FindWindowA(NULL, HS_MANAGER_TITLE);
+    if (manager == NULL)
+        return;
+    HMCopyDataRecord record;
+    record.Set(HMCD_DETECTED_LINE, m_detection.source, m_detection.port);
+    COPYDATASTRUCT data;
+    data.dwData = 0;
+    data.cbData = sizeof record;
+    data.lpData = &record;
+    ::SendMessage(manager, WM_COPYDATA, reinterpret_cast<WPARAM>(GetSafeHwnd()), reinterpret_cast<LPARAM>(&data));
+}
+
+void CHSPatternDlg::OnCloseButton()
+{
+    m_open = FALSE;
+    ShowWindow(SW_HIDE);
+}
+
+void CHSPatternDlg::OnClose()
+{
+    m_open = FALSE;
+    ShowWindow(SW_HIDE);
+}
+
+void CHSPatternDlg::OnDestroy()
+{
+    m_open = FALSE;
+    CDialog::OnDestroy();
+}

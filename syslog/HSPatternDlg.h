@@ -1,0 +1,55 @@
+#pragma once
+// One detection: the pattern, its device and port, the date, and the day's log of that device and
+// port ending in the detected line. Forward hands the device and port to HollixManager.
+
+#include "framework/Framework.h"
+#include "manager/common/ColorEdit.h"
+#include "manager/common/HMBmpButton.h"
+#include "manager/common/LogRichEditCtrl.h"
+#include "res/HollixSysLog/resource.h"
+#include "syslog/SyslogLine.h"
+
+// Lines of the day's log that the dialog keeps.
+const int HS_DETECT_LINES = 100;
+
+class CHSPatternDlg : public CDialog {
+public:
+    enum { IDD = IDD_HS_PATTERN };
+
+    explicit CHSPatternDlg(CWnd* parent);
+
+    void SetDetection(const SyslogDetection& detection) { m_detection = detection; }
+    const SyslogDetection& GetDetection() const { return m_detection; }
+    // Cleared by every way of closing; the view reaps a dialog whose flag is cleared.
+    BOOL IsOpen() const { return m_open; }
+
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    afx_msg void OnForward();
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+
+    afx_msg void OnPaint();
+    afx_msg void OnMove(int x, int y);
+    afx_msg void OnClose();
+    afx_msg void OnDestroy();
+    afx_msg void OnCloseButton();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void UpdateHitRects();
+    BOOL LoadDayLog();
+    void PlaceCascaded();
+
+    SyslogDetection m_detection;
+    BOOL m_open;
+    CColorEdit m_source;
+    CColorEdit m_port;
+    CColorEdit m_date;
+    CColorEdit m_pattern;
+    CLogRichEditCtrl m_log;
+    CHMBmpButton m_closeButton;
+    CHMBmpButton m_forwardButton;
+};

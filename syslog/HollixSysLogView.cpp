@@ -1,0 +1,77 @@
+#include "syslog/HollixSysLogView.h"
+
+#include "syslog/HSMessages.h"
+#include "syslog/HSPatternDlg.h"
+#include "syslog/SyslogLine.h"
+
+IMPLEMENT_DYNCREATE(CHollixSysLogView, CFormView)
+
+BEGIN_MESSAGE_MAP(CHollixSysLogView, CFormView)
+    ON_MESSAGE(WM_HS_PATTERN_DETECTED, &CHollixSysLogView::OnPatternDetected)
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CHollixSysLogView::CHollixSysLogView() : CFormView(IDD), m_refuse(FALSE)
+{
+}
+
+CHollixSysLogView::~CHollixSysLogView()
+{
+    DestroyAllDialogs();
+}
+
+void CHollixSysLogView::OnInitialUpdate()
+{
+    CFormView::OnInitialUpdate();
+    GetParentFrame()->RecalcLayout();
+    ResizeParentToFit();
+    SetTimer(HS_TIMER_REAP_DIALOGS, HS_REAP_INTERVAL_MS, NULL);
+}
+
+LRESULT CHollixSysLogView::OnPatternDetected(WPARAM wParam, LPARAM)
+{
+    const SyslogDetection* detection = reinterpret_cast<const SyslogDetection*>(wParam);
+    if (detection == NULL || m_refuse || GetDialogCount() >= HS_MAX_OPEN_DIALOGS)
+        return 0;
+    CHSPatternDlg* dialog = new CHSPatternDlg(this);
+    m_dialogs.AddTail(dialog);
+    dialog->SetDetection(*detection);
+    if (!dialog->Create(CHSPatternDlg::IDD, this))
+        return 0;   // reaped by the next tick: a dialog that failed to open is not open
+    if (dialog->IsOpen())
+        dialog->ShowWindow(SW_SHOW);
+    return 0;
+}
+
+void CHollixSysLogView::OnTimer(UINT_PTR id)
+{
+    POSITION pos = m_dialogs.GetHeadPosition();
+    while (pos != NULL) {
+        POSITION current = pos;
+        CHSPatternDlg* dialog = static_cast<CHSPatternDlg*>(m_dialogs.GetNext(pos));
+        if (dialog->IsOpen() && ::IsWindow(dialog->GetSafeHwnd()))
+            continue;
+        dialog->DestroyWindow();
+        delete dialog;
+        m_dialogs.RemoveAt(current);
+    }
+    CFormView::OnTimer(id);
+}
+
+void CHollixSysLogView::OnDestroy()
+{
+    CFormView::OnDestroy();
+    DestroyAllDialogs();
+    KillTimer(HS_TIMER_REAP_DIALOGS);
+}
+
+void CHollixSysLogView::DestroyAllDialogs()
+{
+    while (!m_dialogs.IsEmpty()) {
+        CHSPatternDlg* dialog = static_cast<CHSPatternDlg*>(m_dialogs.RemoveHead());
+        if (::IsWindow(dialog->GetSafeHwnd()))
+            dialog->DestroyWindow();
+        delete dialog;
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+// HollixSysLog's view: opens one detection dialog per pattern hit and reaps the closed ones.
+
+#include "framework/Framework.h"
+#include "res/HollixSysLog/resource.h"
+
+// At most this many detection dialogs are open at once; hits beyond it stay in the daily file only.
+const int HS_MAX_OPEN_DIALOGS = 20;
+
+class CHollixSysLogView : public CFormView {
+    DECLARE_DYNCREATE(CHollixSysLogView)
+
+public:
+    enum { IDD = IDD_HOLLIXSYSLOG_FORM };
+
+    CHollixSysLogView();
+    ~CHollixSysLogView() override;
+
+    void OnInitialUpdate() override;
+
+    // From the stop on: detections no longer open dialogs.
+    void RefuseDetections() { m_refuse = TRUE; }
+    int GetDialogCount() const { return static_cast<int>(m_dialogs.GetCount()); }
+    void DestroyAllDialogs();
+
+protected:
+    afx_msg LRESULT OnPatternDetected(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CPtrList m_dialogs;   // CHSPatternDlg, owned
+    BOOL m_refuse;
+};

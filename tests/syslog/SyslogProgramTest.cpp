@@ -1,0 +1,435 @@
+// HollixSysLog.exe itself under Wine, fed by real Linux syslog senders over loopback (Python and
+// util-linux logger), with a stand-in HollixManager window of our own that records the copy-data
+// it receives. Runs inside a network namespace of its own (in-netns.sh).
+#include <gtest/gtest.h>
+
+#include "manager/datastore/HMRecords.h"
+#include "syslog/HSMessages.h"
+#include "tests/harness/HxTest.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kDetectTitle[] = "Hollix Syslog - Detect Pattern";
+
+struct Notice {
+    int code;
+    std::string first, second;
+    WPARAM sender;
+};
+
+std::vector<Notice> g_notices;
+
+LRESULT CALLBACK ManagerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA) {
+        const COPYDATASTRUCT* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (data->cbData == sizeof(HMCopyDataRecord) && data->dwData == 0) {
+            const HMCopyDataRecord* r = static_cast<const HMCopyDataRecord*>(data->lpData);
+            g_notices.push_back({r->code, std::string(r->text1, strnlen(r->text1, 256)),
+                                 std::string(r->text2, strnlen(r->text2, 256)), wParam});
+        }
+        return TRUE;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The window HollixSysLog addresses its copy-data to.
+class ManagerStandIn {
+public:
+    ManagerStandIn()
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = ManagerProc;
+        wc.hInstance = GetModuleHandleA(NULL);
+        wc.lpszClassName = "HxManagerStandIn";
+        RegisterClassA(&wc);
+        m_hwnd = CreateWindowA("HxManagerStandIn", HS_MANAGER_TITLE, WS_OVERLAPPED, 0, 0, 50, 50, NULL, NULL,
+                               GetModuleHandleA(NULL), NULL);
+        g_notices.clear();
+    }
+    ~ManagerStandIn() { DestroyWindow(m_hwnd); }
+    ManagerStandIn(const ManagerStandIn&) = delete;
+    ManagerStandIn& operator=(const ManagerStandIn&) = delete;
+
+private:
+    HWND m_hwnd;
+};
+
+std::string Hex(const std::string& bytes)
+{
+    std::string hex;
+    char two[3];
+    for (unsigned char c : bytes) {
+        std::snprintf(two, sizeof two, "%02x", c);
+        hex += two;
+    }
+    return hex;
+}
+
+// Runs a Linux command line beside us and waits until it has finished.
+bool RunLinux(const std::string& command)
+{
+    static int serial = 0;
+    std::string done = hxtest::Env("HX_PREFIX") + "/drive_c/prog/linux-done-" + std::to_string(++serial);
+    std::string line = "/bin/sh -c \"" + command + "; touch " + done + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    std::vector<char> buffer(line.begin(), line.end());
+    buffer.push_back('\0');
+    if (!CreateProcessA(NULL, buffer.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+        return false;
+    // A Unix program gets no process handle under Wine, and what comes back as its thread handle
+    // is not ours to close: closing it would close some other handle of this process.
+    if (pi.hProcess != NULL) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    std::string doneWindows = hxtest::ProgramFolder() + "linux-done-" + std::to_string(serial);
+    return hxtest::WaitUntil([&] { return hxtest::FileExists(doneWindows); }, 30000);
+}
+
+// Sends each datagram from a Python socket on the Linux side.
+bool SendFromPython(const std::vector<std::string>& datagrams)
+{
+    std::string command = "/usr/bin/python3 " + hxtest::Env("HX_SOURCE_DIR") + "/tests/syslog/send_syslog.py";
+    for (const std::string& d : datagrams)
+        command += " x" + Hex(d);
+    return RunLinux(command);
+}
+
+std::string Today(int daysAgo = 0)
+{
+    CTime t = CTime::GetCurrentTime() - CTimeSpan(daysAgo, 0, 0, 0);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", t.GetYear(), t.GetMonth(), t.GetDay());
+    return text;
+}
+
+std::string LogRoot() { return hxtest::ProgramFolder() + "log\\"; }
+
+std::string DayFile(const std::string& folder, int daysAgo = 0)
+{
+    return LogRoot() + folder + "\\LOG_SYS_" + Today(daysAgo) + ".log";
+}
+
+// The lines of a daily file without their "[hh:mm:ss]: " stamps; a stamp of the wrong shape fails.
+std::vector<std::string> Messages(const std::string& path)
+{
+    std::string bytes = hxtest::ReadFileBytes(path);
+    std::vector<std::string> messages;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(at, end - at);
+        bool stamped = line.size() >= 12 && line[0] == '[' && line[3] == ':' && line[6] == ':' && line.substr(9, 3) == "]: ";
+        messages.push_back(stamped ? line.substr(12) : "BAD STAMP: " + line);
+        at = end + 2;
+    }
+    return messages;
+}
+
+void SetSetting(const char* name, const std::string& text)
+{
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, HS_REGISTRY_KEY, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL), 0);
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(key);
+}
+
+void SetPeriod(DWORD days)
+{
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, HS_REGISTRY_KEY, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL), 0);
+    RegSetValueExA(key, "SyslogPeriod", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&days), sizeof days);
+    RegCloseKey(key);
+}
+
+HWND SyslogWindow() { return FindWindowA(NULL, HS_SYSLOG_TITLE); }
+
+// Xvfb runs no window manager: Wine is told so, or it waits for one at every unmap of a captioned
+// window (about two seconds each), and closing a screen full of dialogs outlasts HollixManager's 5 s.
+void NoWindowManager()
+{
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key,
+                        NULL) != 0)
+        return;
+    RegSetValueExA(key, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"), 2);
+    RegCloseKey(key);
+}
+
+// Starts the program and waits until it files a probe line, so its socket is bound.
+bool StartSyslog(hxtest::Process& process)
+{
+    NoWindowManager();
+    if (!process.Start("HollixSysLog.exe"))
+        return false;
+    if (hxtest::WaitForWindow(HS_SYSLOG_TITLE, 20000) == NULL)
+        return false;
+    std::string probe = DayFile("probe");
+    for (int i = 0; i < 20; ++i) {
+        if (!SendFromPython({"(probe): ready"}))
+            return false;
+        if (hxtest::WaitUntil([&] { return hxtest::FileExists(probe); }, 1500))
+            return true;
+    }
+    return false;
+}
+
+// As HollixManager stops it: the stop message with WM_CLOSE, then up to 5 s.
+bool StopSyslog(hxtest::Process& process)
+{
+    HWND window = SyslogWindow();
+    if (window != NULL) {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(window, WM_HM_SYSLOG_STOP, WM_CLOSE, 0, SMTO_NORMAL, 5000, &result);
+    }
+    return process.Wait(5000);
+}
+
+struct DetectWindows {
+    DWORD process;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectDetectWindow(HWND hwnd, LPARAM lParam)
+{
+    DetectWindows* windows = reinterpret_cast<DetectWindows*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    char title[128] = "";
+    GetWindowTextA(hwnd, title, sizeof title);
+    if (owner == windows->process && IsWindowVisible(hwnd) && std::string(title) == kDetectTitle)
+        windows->found.push_back(hwnd);
+    return TRUE;
+}
+
+std::vector<HWND> DetectDialogs(const hxtest::Process& process)
+{
+    DetectWindows windows = {process.Id(), {}};
+    EnumWindows(CollectDetectWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows.found;
+}
+
+std::string ItemText(HWND dialog, int id)
+{
+    HWND item = GetDlgItem(dialog, id);
+    int length = static_cast<int>(SendMessageA(item, WM_GETTEXTLENGTH, 0, 0));
+    std::string text(length + 1, '\0');
+    SendMessageA(item, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(strlen(text.c_str()));
+    return text;
+}
+
+void Click(HWND dialog, int id)
+{
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, STN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+// The first test of the run meets a fresh installation: no settings and no log folder.
+TEST(SyslogProgram, FilesLinesFromPythonAndLoggerBelowANewLogFolder)
+{
+    ASSERT_FALSE(hxtest::FileExists(LogRoot()));
+    hxtest::Process syslog;
+    ASSERT_TRUE(StartSyslog(syslog));
+
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, HS_REGISTRY_KEY, 0, KEY_READ, &key), 0);
+    char path[300] = "";
+    DWORD size = sizeof path;
+    EXPECT_EQ(RegQueryValueExA(key, "SyslogPath", NULL, NULL, reinterpret_cast<BYTE*>(path), &size), 0);
+    DWORD period = 0;
+    size = sizeof period;
+    EXPECT_EQ(RegQueryValueExA(key, "SyslogPeriod", NULL, NULL, reinterpret_cast<BYTE*>(&period), &size), 0);
+    char pattern[16] = "?";
+    size = sizeof pattern;
+    EXPECT_EQ(RegQueryValueExA(key, "SyslogPattern", NULL, NULL, reinterpret_cast<BYTE*>(pattern), &size), 0);
+    RegCloseKey(key);
+    EXPECT_EQ(std::string(path), hxtest::ProgramFolder() + "log");
+    EXPECT_EQ(period, 30u);
+    EXPECT_EQ(std::string(pattern), "");
+
+    std::string full = "(dev1): 5[" + std::string(512 - 11, 'f') + "]";
+    ASSERT_TRUE(SendFromPython({
+        "<13>(dev1): 3[link down^M]",
+        "(dev1): boot done",
+        "dev1: x", "(dev1) no colon", "", "   ", "(dev1): 3[abc",
+        "(..): 1[escape]", "(dev1): ..[escape]", "(..\\..\\..): [escape]", "(dev1): a/b[escape]",
+        full, full + "g",
+        std::string("(dev1): 4[kept]\0lost]", 22),
+        "(장비): 포트[링크 다운]",
+    }));
+    ASSERT_TRUE(RunLinux("/usr/bin/logger -n 127.0.0.1 -P 514 -d --rfc5424=notime,notq,nohost "
+                         "-t '(dev2)' ': 7[link up from logger]'"));
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return hxtest::FileExists(DayFile("dev2\\7")); }, 10000));
+    hxtest::PumpMessages(1000);
+
+    EXPECT_EQ(Messages(DayFile("dev1\\3")), (std::vector<std::string>{"link down"}));
+    EXPECT_EQ(Messages(DayFile("dev1")), (std::vector<std::string>{"boot done"}));
+    EXPECT_EQ(Messages(DayFile("dev1\\5")), (std::vector<std::string>{full.substr(10, 501)}));
+    EXPECT_EQ(Messages(DayFile("dev1\\4")), (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(Messages(DayFile("장비\\포트")), (std::vector<std::string>{"링크 다운"}));
+    EXPECT_EQ(Messages(DayFile("dev2\\7")), (std::vector<std::string>{"link up from logger"}));
+    EXPECT_FALSE(hxtest::FileExists(hxtest::ProgramFolder() + "escape"));
+    EXPECT_FALSE(hxtest::FileExists(hxtest::ProgramFolder() + "LOG_SYS_" + Today() + ".log"));
+    EXPECT_FALSE(hxtest::FileExists(LogRoot() + "LOG_SYS_" + Today() + ".log"));
+    EXPECT_FALSE(hxtest::FileExists(LogRoot() + "dev1\\a"));
+    EXPECT_TRUE(StopSyslog(syslog));
+}
+
+TEST(SyslogProgram, DetectionDialogsShowForwardAndGo)
+{
+    ManagerStandIn manager;
+    SetSetting("SyslogPattern", "down;link;");
+    hxtest::Process syslog;
+    ASSERT_TRUE(StartSyslog(syslog));
+
+    // 250 earlier lines of the same port: the dialog keeps the last 100, ending at the hit.
+    std::vector<std::string> earlier;
+    for (int i = 0; i < 249; ++i)
+        earlier.push_back("(dev3): 3[line " + std::to_string(i) + "]");
+    ASSERT_TRUE(SendFromPython(earlier));
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return Messages(DayFile("dev3\\3")).size() == 249; }, 10000));
+    ASSERT_TRUE(SendFromPython({"<13>(dev3): 3[link down^M]"}));
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return DetectDialogs(syslog).size() == 2; }, 10000));
+    std::vector<HWND> dialogs = DetectDialogs(syslog);
+
+    for (HWND dialog : dialogs) {
+        EXPECT_EQ(ItemText(dialog, 1004), "dev3");
+        EXPECT_EQ(ItemText(dialog, 1005), "3");
+        EXPECT_EQ(ItemText(dialog, 1006), Today().substr(0, 4) + "/" + Today().substr(4, 2) + "/" + Today().substr(6, 2));
+        std::string log = ItemText(dialog, 1001);
+        size_t lines = 0;
+        for (char c : log)
+            lines += c == '\r' ? 1 : 0;
+        EXPECT_GE(lines, 99u);   // the last line's break may or may not be shown
+        EXPECT_LE(lines, 100u);
+        EXPECT_EQ(log.find("line 149]"), std::string::npos);
+        EXPECT_EQ(log.find("line 149\r"), std::string::npos);
+        EXPECT_NE(log.find("line 150\r"), std::string::npos);
+        EXPECT_NE(log.find("link down"), std::string::npos);
+        EXPECT_GT(log.find("link down"), log.find("line 248"));
+    }
+    std::vector<std::string> patterns = {ItemText(dialogs[0], 1007), ItemText(dialogs[1], 1007)};
+    std::sort(patterns.begin(), patterns.end());
+    EXPECT_EQ(patterns, (std::vector<std::string>{"down", "link"}));
+
+    // Forward twice: two notices naming the device and the port; the dialog stays.
+    Click(dialogs[0], 1003);
+    Click(dialogs[0], 1003);
+    ASSERT_TRUE(hxtest::WaitUntil([] { return g_notices.size() >= 2; }, 5000));
+    for (const Notice& n : g_notices) {
+        EXPECT_EQ(n.code, HMCD_DETECTED_LINE);
+        EXPECT_EQ(n.first, "dev3");
+        EXPECT_EQ(n.second, "3");
+        EXPECT_EQ(n.sender, reinterpret_cast<WPARAM>(dialogs[0]));
+    }
+
+    // Close removes the dialog within a reap tick.
+    Click(dialogs[1], 1002);
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(dialogs[1]); }, 1500));
+    EXPECT_TRUE(IsWindow(dialogs[0]));
+    Click(dialogs[0], 1002);
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return DetectDialogs(syslog).empty(); }, 1500));
+
+    // Without a port there is nothing to forward.
+    g_notices.clear();
+    ASSERT_TRUE(SendFromPython({"(dev3): link only"}));
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return DetectDialogs(syslog).size() == 1; }, 10000));
+    HWND portless = DetectDialogs(syslog)[0];
+    EXPECT_EQ(ItemText(portless, 1005), "");
+    Click(portless, 1003);
+    hxtest::PumpMessages(500);
+    EXPECT_TRUE(g_notices.empty());
+    Click(portless, 1002);
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return DetectDialogs(syslog).empty(); }, 1500));
+
+    EXPECT_TRUE(StopSyslog(syslog));
+}
+
+TEST(SyslogProgram, DialogsCascadeAndAFloodIsCapped)
+{
+    SetSetting("SyslogPattern", "alarm;");
+    hxtest::Process syslog;
+    ASSERT_TRUE(StartSyslog(syslog));
+    std::vector<std::string> flood;
+    for (int i = 0; i < 30; ++i)
+        flood.push_back("(dev4): 1[alarm " + std::to_string(i) + "]");
+    ASSERT_TRUE(SendFromPython(flood));
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return Messages(DayFile("dev4\\1")).size() == 30; }, 10000));
+    hxtest::PumpMessages(1500);
+    std::vector<HWND> dialogs = DetectDialogs(syslog);
+    EXPECT_EQ(dialogs.size(), 20u);
+
+    // Every dialog sits on one of the five cascade places.
+    int places[6] = {};
+    for (HWND dialog : dialogs) {
+        RECT rect;
+        GetWindowRect(dialog, &rect);
+        EXPECT_EQ(rect.left, rect.top);
+        EXPECT_EQ(rect.left % 20, 0);
+        if (rect.left >= 20 && rect.left <= 100)
+            ++places[rect.left / 20];
+    }
+    EXPECT_EQ(places[1] + places[2] + places[3] + places[4] + places[5], 20);
+    EXPECT_EQ(places[1], 4);
+    EXPECT_TRUE(StopSyslog(syslog));
+}
+
+TEST(SyslogProgram, ExpiredFilesGoAndAreReported)
+{
+    SetSetting("SyslogPattern", "");
+    SetPeriod(30);
+    ManagerStandIn manager;
+    std::string folder = LogRoot() + "dev5\\";
+    CreateDirectoryA(LogRoot().c_str(), NULL);
+    CreateDirectoryA(folder.c_str(), NULL);
+    std::string expired = folder + "LOG_SYS_" + Today(31) + ".log";
+    std::string kept = folder + "LOG_SYS_" + Today(30) + ".log";
+    ASSERT_TRUE(hxtest::WriteFileBytes(expired, "x\r\n"));
+    ASSERT_TRUE(hxtest::WriteFileBytes(kept, "x\r\n"));
+
+    hxtest::Process syslog;
+    ASSERT_TRUE(StartSyslog(syslog));
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return !hxtest::FileExists(expired); }, 5000));
+    EXPECT_TRUE(hxtest::WaitUntil([] { return !g_notices.empty(); }, 5000));
+    hxtest::PumpMessages(1500);
+    EXPECT_TRUE(hxtest::FileExists(kept));
+    ASSERT_EQ(g_notices.size(), 1u);
+    EXPECT_EQ(g_notices[0].code, HMCD_LOG_DELETED);
+    EXPECT_EQ(g_notices[0].first, expired);
+    EXPECT_EQ(g_notices[0].sender, reinterpret_cast<WPARAM>(SyslogWindow()));
+    EXPECT_TRUE(StopSyslog(syslog));
+}
+
+TEST(SyslogProgram, OneInstanceAndOnlyTheCloseRequestStopsIt)
+{
+    hxtest::Process first;
+    ASSERT_TRUE(StartSyslog(first));
+    hxtest::Process second;
+    ASSERT_TRUE(second.Start("HollixSysLog.exe"));
+    EXPECT_TRUE(second.Wait(10000));
+    EXPECT_TRUE(first.IsRunning());
+
+    HWND window = SyslogWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(IsWindowVisible(window));
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(window, WM_HM_SYSLOG_STOP, WM_DESTROY, 0, SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(window, WM_HM_SYSLOG_STOP, WM_QUIT, 0, SMTO_NORMAL, 5000, &result);
+    EXPECT_FALSE(first.Wait(1500));
+    EXPECT_TRUE(IsWindow(window));
+
+    DWORD start = GetTickCount();
+    EXPECT_TRUE(StopSyslog(first));
+    EXPECT_LT(GetTickCount() - start, 5000u);
+}
+
+} // namespace
