@@ -1,0 +1,233 @@
+#include "manager/shell/HMFileImportExportDlg.h"
+
+#include "framework/CFileDialog.h"
+#include "manager/datastore/HMDataManager.h"
+#include "manager/devices/HMDeviceMessages.h"
+#include "manager/telnet/HMPaneHost.h"
+#include "res/HollixManager/MenuDialogsRes.h"
+#include "res/HollixManager/resource.h"
+
+namespace {
+
+const char kBundleFilter[] = "Files(*.hme)|*.hme||";
+const DWORD kWorkerStopWait = 1000;
+
+void SetUpProgress(CTextProgressCtrl& progress)
+{
+    progress.SetPos(0);
+    progress.SetRange(0, 100);
+    progress.SetBarColor(RGB(230, 112, 23));
+    progress.SetBgColor(RGB(130, 130, 130));
+    progress.SetTextColor(RGB(250, 250, 250));
+}
+
+CString Trimmed(CString text)
+{
+    text.TrimLeft();
+    text.TrimRight();
+    return text;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CHMFileImportExportDlg, CHMMenuDialog)
+    ON_WM_DESTROY()
+    ON_STN_CLICKED(IDC_IE_IMPORT_BROWSE, &CHMFileImportExportDlg::OnImportBrowse)
+    ON_STN_CLICKED(IDC_IE_IMPORT, &CHMFileImportExportDlg::OnImport)
+    ON_STN_CLICKED(IDC_IE_EXPORT_BROWSE, &CHMFileImportExportDlg::OnExportBrowse)
+    ON_STN_CLICKED(IDC_IE_EXPORT, &CHMFileImportExportDlg::OnExport)
+    ON_STN_CLICKED(IDC_IE_CLOSE, &CHMFileImportExportDlg::OnCloseButton)
+    ON_MESSAGE(WM_HM_WORKER_DONE, &CHMFileImportExportDlg::OnWorkerDone)
+END_MESSAGE_MAP()
+
+CHMFileImportExportDlg::CHMFileImportExportDlg(CWnd* parent)
+    : CHMMenuDialog(IDD_FILE_IMPORT_EXPORT, IDB_IMPORT_EXPORT_FACE, parent)
+{
+}
+
+CHMFileImportExportDlg::~CHMFileImportExportDlg()
+{
+    StopWorker(&m_importThread);
+    StopWorker(&m_exportThread);
+}
+
+void CHMFileImportExportDlg::DoDataExchange(CDataExchange* dx)
+{
+    CHMMenuDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_IE_IMPORT_PATH, m_importEdit);
+    DDX_Control(dx, IDC_IE_EXPORT_PATH, m_exportEdit);
+    DDX_Control(dx, IDC_IE_IMPORT_PROGRESS, m_importProgress);
+    DDX_Control(dx, IDC_IE_EXPORT_PROGRESS, m_exportProgress);
+}
+
+BOOL CHMFileImportExportDlg::OnInitDialog()
+{
+    CHMMenuDialog::OnInitDialog();
+    SetUpButton(m_import, IDC_IE_IMPORT, IDB_IMPORT, IDB_IMPORT_HOVER, IDB_IMPORT_PRESSED, IDB_IMPORT_DISABLED);
+    SetUpButton(m_importBrowse, IDC_IE_IMPORT_BROWSE, IDB_BROWSE, IDB_BROWSE_HOVER, -1, -1);
+    SetUpButton(m_exportBrowse, IDC_IE_EXPORT_BROWSE, IDB_BROWSE_SAVE, IDB_BROWSE_SAVE_HOVER, -1, -1);
+    SetUpButton(m_export, IDC_IE_EXPORT, IDB_EXPORT, IDB_EXPORT_HOVER, IDB_EXPORT_PRESSED, IDB_EXPORT_DISABLED);
+    SetUpButton(m_close, IDC_IE_CLOSE, IDB_CLOSE, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED, IDB_CLOSE_DISABLED);
+    m_importEdit.SetBkColor(RGB(255, 255, 255));
+    m_exportEdit.SetBkColor(RGB(255, 255, 255));
+    SetUpProgress(m_importProgress);
+    SetUpProgress(m_exportProgress);
+    m_importEdit.SetWindowText("");
+    m_exportEdit.SetWindowText("");
+    return TRUE;
+}
+
+void CHMFileImportExportDlg::OnImportBrowse()
+{
+    // The import replaces the whole data set, so only a file that is there may be chosen.
+    CFileDialog chooser(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST,
+                        kBundleFilter, this);
+    chooser.m_ofn.lpstrTitle = "Import File";
+    if (chooser.DoModal() != IDOK)
+        return;
+    m_importPath = Trimmed(chooser.GetPathName());
+    m_importEdit.SetWindowText(m_importPath);
+}
+
+void CHMFileImportExportDlg::OnExportBrowse()
+{
+    CFileDialog chooser(FALSE, "hme", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kBundleFilter, this);
+    chooser.m_ofn.lpstrTitle = "Export File";
+    if (chooser.DoModal() != IDOK)
+        return;
+    m_exportPath = Trimmed(chooser.GetPathName());
+    m_exportEdit.SetWindowText(m_exportPath);
+}
+
+void CHMFileImportExportDlg::OnImport()
+{
+    if (IsBusy())
+        return;
+    if (m_importPath.IsEmpty()) {
+        ShowMessage("Input import file", MB_ICONINFORMATION);
+        return;
+    }
+    if (ShowMessage("Existing device, port information file is erased.\nDo you execute continuously?",
+                    MB_YESNO | MB_ICONINFORMATION) != IDYES)
+        return;
+    SetBusy(TRUE);
+    m_importRunning = 1;
+    m_importThread = StartWorker(ImportThread);
+    if (m_importThread == nullptr)
+        OnWorkerDone(0, 0);
+}
+
+void CHMFileImportExportDlg::OnExport()
+{
+    if (IsBusy())
+        return;
+    if (m_exportPath.IsEmpty()) {
+        ShowMessage("Input export file", MB_ICONINFORMATION);
+        return;
+    }
+    SetBusy(TRUE);
+    m_exportRunning = 1;
+    m_exportThread = StartWorker(ExportThread);
+    if (m_exportThread == nullptr)
+        OnWorkerDone(1, 0);
+}
+
+HANDLE CHMFileImportExportDlg::StartWorker(LPTHREAD_START_ROUTINE routine)
+{
+    DWORD id = 0;
+    HANDLE thread = ::CreateThread(nullptr, 0, routine, this, CREATE_SUSPENDED, &id);
+    if (thread == nullptr)
+        return nullptr;
+    ::ResumeThread(thread);
+    return thread;
+}
+
+DWORD WINAPI CHMFileImportExportDlg::ImportThread(LPVOID param)
+{
+    CHMFileImportExportDlg* dialog = static_cast<CHMFileImportExportDlg*>(param);
+    CString path = dialog->m_importPath;
+    BOOL done = CHMDataManager::GetInstance()->ImportData(path, &dialog->m_importProgress);
+    ::SendMessageA(dialog->m_hWnd, WM_HM_WORKER_DONE, 0, done);
+    return 0;
+}
+
+DWORD WINAPI CHMFileImportExportDlg::ExportThread(LPVOID param)
+{
+    CHMFileImportExportDlg* dialog = static_cast<CHMFileImportExportDlg*>(param);
+    CString path = dialog->m_exportPath;
+    BOOL done = CHMDataManager::GetInstance()->ExportData(path, &dialog->m_exportProgress);
+    ::SendMessageA(dialog->m_hWnd, WM_HM_WORKER_DONE, 1, done);
+    return 0;
+}
+
+LRESULT CHMFileImportExportDlg::OnWorkerDone(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam == 0) {
+        if (m_importThread != nullptr)
+            ::CloseHandle(m_importThread);
+        m_importThread = nullptr;
+        m_importRunning = 0;
+        ShowMessage(lParam ? "Completed the import" : "The import was a failure low", MB_ICONINFORMATION);
+        // The import removes the old files before it reads the bundle, so the tree is stale either way.
+        IHMPaneHost* host = HMGetPaneHost();
+        CWnd* tree = host != nullptr ? host->GetView(1) : nullptr;
+        if (tree != nullptr && tree->GetSafeHwnd() != nullptr)
+            tree->SendMessage(WM_HM_DEVICE_RELOAD, 0, 0);
+    } else {
+        if (m_exportThread != nullptr)
+            ::CloseHandle(m_exportThread);
+        m_exportThread = nullptr;
+        m_exportRunning = 0;
+        ShowMessage(lParam ? "Completed the export" : "The export was a failure low", MB_ICONINFORMATION);
+    }
+    SetBusy(FALSE);
+    return 0;
+}
+
+void CHMFileImportExportDlg::SetBusy(BOOL busy)
+{
+    m_import.SetDisabled(busy);
+    m_importBrowse.SetDisabled(busy);
+    m_exportBrowse.SetDisabled(busy);
+    m_export.SetDisabled(busy);
+    m_close.SetDisabled(busy);
+    CMenu* menu = GetSystemMenu(FALSE);
+    if (menu != nullptr)
+        menu->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | (busy ? MF_GRAYED : MF_ENABLED));
+}
+
+void CHMFileImportExportDlg::OnCloseButton()
+{
+    if (IsBusy())
+        return;
+    EndDialog(IDOK);
+}
+
+void CHMFileImportExportDlg::OnOK()
+{
+    if (!IsBusy())
+        CHMMenuDialog::OnOK();
+}
+
+void CHMFileImportExportDlg::OnCancel()
+{
+    if (!IsBusy())
+        CHMMenuDialog::OnCancel();
+}
+
+void CHMFileImportExportDlg::StopWorker(HANDLE* thread)
+{
+    if (*thread == nullptr)
+        return;
+    if (::WaitForSingleObject(*thread, kWorkerStopWait) == WAIT_TIMEOUT)
+        ::TerminateThread(*thread, 0);
+    ::CloseHandle(*thread);
+    *thread = nullptr;
+}
+
+void CHMFileImportExportDlg::OnDestroy()
+{
+    CHMMenuDialog::OnDestroy();
+    StopWorker(&m_importThread);
+    StopWorker(&m_exportThread);
+}

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Draws the pictures of HollixManager's menu dialogs (run once; the .bmp files are kept in the
+# repository). Labels live in the pictures, as the dialogs' buttons are bitmaps.
+set -eu
+cd "$(dirname "$0")"
+F=DejaVu-Sans
+FB=DejaVu-Sans-Bold
+out() { local name=$1; shift; convert "$@" -alpha off -type TrueColor "BMP3:$name"; }
+
+# A button in its four states: file prefix, width, height, label.
+button4() {
+  local p=$1 w=$2 h=$3 label=$4 size=${5:-11}
+  local states=("normal:#d8e2f4:#1c2c50" "hover:#eef3fc:#1c2c50" "pressed:#9fb4dc:#ffffff" "disabled:#c8c8c8:#8a8a8a")
+  for s in "${states[@]}"; do
+    IFS=: read -r state bg fg <<<"$s"
+    out "${p}_${state}.bmp" -size "${w}x${h}" "xc:$bg" -fill none -stroke '#30406a' \
+        -draw "rectangle 0,0 $((w-1)),$((h-1))" -stroke none -fill "$fg" -font $FB -pointsize "$size" \
+        -gravity center -annotate +0+0 "$label"
+  done
+}
+button4 import 52 28 Import
+button4 export 52 28 Export
+button4 add 52 28 Add
+button4 modify 52 28 Modify
+button4 default 52 28 Default
+button4 highlight 52 28 Highlight 9
+button4 view 52 28 View
+button4 remove 52 28 Remove 10
+button4 delete 52 22 Delete
+button4 ip 40 44 '{IP}' 10
+button4 port 40 44 '{PORT}' 8
+button4 browse 24 26 '...'
+button4 browse_save 24 26 '...'
+button4 search 24 22 'F'
+rm -f browse_pressed.bmp browse_disabled.bmp browse_save_pressed.bmp browse_save_disabled.bmp \
+      search_pressed.bmp search_disabled.bmp delete_disabled.bmp
+
+# Dialog faces: file, width, height, title, then label x y text triples.
+face() {
+  local file=$1 w=$2 h=$3 title=$4; shift 4
+  local args=()
+  while [ $# -ge 3 ]; do args+=( -annotate "+$1+$2" "$3" ); shift 3; done
+  out "$file" -size "${w}x${h}" gradient:'#5f7fc0'-'#e8eef8' -fill '#ffffff' -font $FB -pointsize 16 \
+      -gravity northwest -annotate +16+14 "$title" -fill '#1c2c50' -font $F -pointsize 12 "${args[@]}"
+}
+face import_export_face.bmp 440 420 'Import / Export' 30 90 'Import file' 30 210 'Export file'
+face log_view_face.bmp 480 340 'Hollix Manager Log' 10 48 'Date' 290 48 'Search'
+face tools_face.bmp 440 470 'Tools Configurations' 30 95 'Xmanager' 30 190 'Remote Access' \
+     30 270 'External Terminal' 30 350 'Parameter'
+face terminal_face.bmp 420 340 'Terminal Configurations' 20 158 'Font' 20 203 'Size' \
+     220 158 'Text' 220 203 'Background'
+face syslog_config_face.bmp 440 430 'Syslog Configurations' 30 95 'Syslog folder' 30 158 'Period' \
+     185 158 'days' 30 225 'Pattern'
+face syslog_view_face.bmp 680 630 'Syslog View' 30 152 'Device' 290 152 'Source' 490 152 'Date' \
+     30 192 'Keyword' 440 258 'Search'

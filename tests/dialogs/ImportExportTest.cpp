@@ -1,0 +1,257 @@
+// The import and export dialog: the real data files go out to a bundle through the Save chooser
+// and come back through the Open chooser, on the dialog's worker thread.
+
+#include "manager/datastore/HMDataManager.h"
+#include "manager/devices/HMDeviceMessages.h"
+#include "manager/shell/HMFileImportExportDlg.h"
+#include "manager/telnet/HMPaneHost.h"
+#include "res/HollixManager/MenuDialogsRes.h"
+#include "tests/dialogs/DialogDriver.h"
+#include "tests/harness/HxTest.h"
+
+#include <dlgs.h>
+#include <gtest/gtest.h>
+
+using namespace dlgtest;
+
+namespace {
+
+int g_reloads = 0;
+
+LRESULT CALLBACK TreeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_HM_DEVICE_RELOAD)
+        ++g_reloads;
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Stands in for the main frame: its device tree counts the reloads it is asked for.
+class TreeHost : public IHMPaneHost {
+public:
+    TreeHost()
+    {
+        WNDCLASSA type = {};
+        type.lpfnWndProc = TreeProc;
+        type.hInstance = ::GetModuleHandleA(nullptr);
+        type.lpszClassName = "HxTestTree";
+        ::RegisterClassA(&type);
+        m_tree = ::CreateWindowA("HxTestTree", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                 type.hInstance, nullptr);
+        HMSetPaneHost(this);
+    }
+    ~TreeHost()
+    {
+        HMSetPaneHost(nullptr);
+        ::DestroyWindow(m_tree);
+    }
+    CWnd* GetView(int index) override { return index == 1 ? CWnd::FromHandle(m_tree) : nullptr; }
+    BOOL IsLoggedIn() const override { return TRUE; }
+    int GetExternalTerminal() const override { return 0; }
+
+private:
+    HWND m_tree = nullptr;
+};
+
+// Types a path into the system's file chooser with this title and takes it.
+dlgtest::Step Choose(const char* title, std::string path)
+{
+    return [title, path] {
+        HWND chooser = FindAnyPopup();
+        if (chooser == nullptr)
+            return false;
+        char shown[128] = {};
+        ::GetWindowTextA(chooser, shown, sizeof shown);
+        EXPECT_STREQ(shown, title);
+        HWND name = ::GetDlgItem(chooser, cmb13);
+        if (name == nullptr)
+            name = ::GetDlgItem(chooser, edt1);
+        ::SetWindowTextA(name, path.c_str());
+        Answer(chooser, IDOK);
+        return true;
+    };
+}
+
+dlgtest::Step ChooserGone()
+{
+    return [] { return FindAnyPopup() == nullptr; };
+}
+
+class ImportExportTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        PrepareProgram();
+        data = CHMDataManager::GetInstance();
+        folder = hxtest::MakeTempFolder("bundle");
+        g_reloads = 0;
+    }
+
+    void AddDevice(const char* name, const char* ip)
+    {
+        DeviceInfo device;
+        device.name = name;
+        device.ip = ip;
+        device.mac = "00-11-22-33-44-55";
+        ASSERT_TRUE(data->WriteDeviceSection(DEVICE_KIND_REL, &device));
+    }
+
+    // The group files are there once the administrator has logged out; the export carries them.
+    void WriteGroupFiles()
+    {
+        for (const char* name : {"GRP_DVI_REL.dat", "GRP_DVI_VTL.dat", "GRP_DVI_NT.dat"}) {
+            std::string path = std::string(data->GetDataFilePath(name));
+            if (!hxtest::FileExists(path))
+                hxtest::WriteFileBytes(path, "");
+        }
+    }
+
+    BOOL HasDevice(const char* name)
+    {
+        DeviceInfo device;
+        device.name = name;
+        return data->ReadDeviceSection(DEVICE_KIND_REL, &device);
+    }
+
+    CHMDataManager* data = nullptr;
+    std::string folder;
+    TreeHost host;
+};
+
+} // namespace
+
+TEST_F(ImportExportTest, ExportThenImportRestoresTheDataSetAndReloadsTheTree)
+{
+    AddDevice("alpha", "10.0.0.1");
+    std::string bundle = folder + "all.hme";
+    WriteGroupFiles();
+    CHMFileImportExportDlg dialog;
+    ScriptResult result = RunScript(dialog, {
+        Do([&] { Click(IDC_IE_EXPORT_BROWSE); }),
+        Choose("Export File", folder + "all"),   // the default extension is added
+        ChooserGone(),
+        Do([&] {
+            EXPECT_EQ(ItemText(Dialog(), IDC_IE_EXPORT_PATH), bundle);
+            Click(IDC_IE_EXPORT);
+        }),
+        ExpectBox("Completed the export", IDOK),
+        Do([&] {
+            EXPECT_TRUE(hxtest::FileExists(bundle));
+            EXPECT_EQ(g_reloads, 0);
+            // The data set changes after the export; the import brings the exported one back.
+            data->DeleteDevice(DEVICE_KIND_REL, "alpha");
+            AddDevice("beta", "10.0.0.2");
+            Click(IDC_IE_IMPORT_BROWSE);
+        }),
+        Choose("Import File", bundle),
+        ChooserGone(),
+        Do([&] {
+            EXPECT_EQ(ItemText(Dialog(), IDC_IE_IMPORT_PATH), bundle);
+            Click(IDC_IE_IMPORT);
+        }),
+        ExpectBox("Existing device, port information file is erased.", IDYES),
+        ExpectBox("Completed the import", IDOK),
+        Wait(100),
+        Do([&] {
+            EXPECT_EQ(g_reloads, 1);
+            PostKey(WM_KEYDOWN, VK_ESCAPE);
+            PostKey(WM_KEYDOWN, VK_RETURN);
+            PostKey(WM_SYSKEYDOWN, VK_F4);
+        }),
+        Wait(300),
+        Do([&] {
+            EXPECT_TRUE(::IsWindowVisible(Dialog()));
+            Click(IDC_IE_CLOSE);
+        }),
+    });
+    EXPECT_TRUE(result.finished) << "stuck at step " << result.failedStep;
+    EXPECT_EQ(result.modalResult, IDOK);
+    EXPECT_TRUE(HasDevice("alpha"));
+    EXPECT_FALSE(HasDevice("beta"));
+}
+
+TEST_F(ImportExportTest, RefusesToStartWithoutFileOrConsent)
+{
+    AddDevice("gamma", "10.0.0.3");
+    std::string bundle = folder + "some.hme";
+    hxtest::WriteFileBytes(bundle, "");
+    CHMFileImportExportDlg dialog;
+    ScriptResult result = RunScript(dialog, {
+        Do([&] { Click(IDC_IE_IMPORT); }),
+        ExpectBox("Input import file", IDOK),
+        Do([&] { Click(IDC_IE_EXPORT); }),
+        ExpectBox("Input export file", IDOK),
+        Do([&] { Click(IDC_IE_IMPORT_BROWSE); }),
+        Choose("Import File", bundle),
+        ChooserGone(),
+        Do([&] { Click(IDC_IE_IMPORT); }),
+        ExpectBox("Existing device, port information file is erased.", IDNO),
+        NoBoxFor(300),
+        Do([&] {
+            EXPECT_EQ(g_reloads, 0);
+            Click(IDC_IE_CLOSE);
+        }),
+    });
+    EXPECT_TRUE(result.finished) << "stuck at step " << result.failedStep;
+    EXPECT_TRUE(HasDevice("gamma"));
+}
+
+// Importing a name that is not there would leave the data set to a failed import: the chooser
+// must not let it through.
+TEST_F(ImportExportTest, ImportChooserTakesOnlyAnExistingFile)
+{
+    CHMFileImportExportDlg dialog;
+    ScriptResult result = RunScript(dialog, {
+        Do([&] { Click(IDC_IE_IMPORT_BROWSE); }),
+        Choose("Import File", folder + "missing.hme"),
+        // The chooser answers with a warning of its own and stays open.
+        [] {
+            HWND popup = FindAnyPopup();
+            if (popup == nullptr)
+                return false;
+            HWND warning = ::GetWindow(popup, GW_OWNER) != Dialog() ? popup : FindPopupOwnedBy(popup);
+            if (warning == nullptr)
+                return false;
+            Answer(warning, IDOK);
+            return true;
+        },
+        Wait(300),
+        [] {
+            HWND chooser = FindAnyPopup();
+            EXPECT_NE(chooser, nullptr);
+            if (chooser != nullptr)
+                Answer(chooser, IDCANCEL);
+            return true;
+        },
+        ChooserGone(),
+        Do([&] {
+            EXPECT_EQ(ItemText(Dialog(), IDC_IE_IMPORT_PATH), "");
+            Click(IDC_IE_IMPORT);
+        }),
+        ExpectBox("Input import file", IDOK),
+        Do([&] { Click(IDC_IE_CLOSE); }),
+    });
+    EXPECT_TRUE(result.finished) << "stuck at step " << result.failedStep;
+}
+
+TEST_F(ImportExportTest, FailedImportIsReportedAndStillReloadsTheTree)
+{
+    AddDevice("delta", "10.0.0.4");
+    std::string bundle = folder + "broken.hme";
+    hxtest::WriteFileBytes(bundle, "[DIVIDE-FILE]\r\nnot a name line\r\n");
+    CHMFileImportExportDlg dialog;
+    ScriptResult result = RunScript(dialog, {
+        Do([&] { Click(IDC_IE_IMPORT_BROWSE); }),
+        Choose("Import File", bundle),
+        ChooserGone(),
+        Do([&] { Click(IDC_IE_IMPORT); }),
+        ExpectBox("Existing device, port information file is erased.", IDYES),
+        ExpectBox("The import was a failure low", IDOK),
+        Wait(100),
+        Do([&] {
+            EXPECT_EQ(g_reloads, 1);
+            Click(IDC_IE_CLOSE);
+        }),
+    });
+    EXPECT_TRUE(result.finished) << "stuck at step " << result.failedStep;
+    EXPECT_TRUE(HasDevice("delta"));   // a bundle that does not check out replaces nothing
+}

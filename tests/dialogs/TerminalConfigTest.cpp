@@ -1,0 +1,162 @@
+// The terminal appearance dialog against the real settings file and the fonts Wine offers.
+
+#include "manager/datastore/HMDataManager.h"
+#include "manager/shell/HMTerminalConfigDlg.h"
+#include "res/HollixManager/MenuDialogsRes.h"
+#include "tests/dialogs/DialogDriver.h"
+
+#include <gtest/gtest.h>
+
+using namespace dlgtest;
+
+namespace {
+
+std::string Selected(int id)
+{
+    HWND combo = ::GetDlgItem(Dialog(), id);
+    int entry = static_cast<int>(::SendMessageA(combo, CB_GETCURSEL, 0, 0));
+    if (entry < 0)
+        return "<none>";
+    char text[256] = {};
+    ::SendMessageA(combo, CB_GETLBTEXT, entry, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::vector<std::string> Entries(int id)
+{
+    HWND combo = ::GetDlgItem(Dialog(), id);
+    std::vector<std::string> entries;
+    int count = static_cast<int>(::SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[256] = {};
+        ::SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        entries.push_back(text);
+    }
+    return entries;
+}
+
+class TerminalConfigTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        PrepareProgram();
+        data = CHMDataManager::GetInstance();
+        data->SetTerminalFontColor(RGB(1, 2, 3));
+        data->SetTerminalBackColor(RGB(4, 5, 6));
+    }
+
+    CHMDataManager* data = nullptr;
+};
+
+} // namespace
+
+TEST_F(TerminalConfigTest, ShowsStoredSizeByPrefixAndFallsBackToTen)
+{
+    struct Case { int stored; const char* shown; };
+    const Case cases[] = {{13, "10"}, {7, "72"}, {24, "24"}, {1, "10"}};
+    for (const Case& c : cases) {
+        data->SetTerminalFontSize(c.stored);
+        CHMTerminalConfigDlg dialog;
+        ScriptResult result = RunScript(dialog, {
+            Do([&] {
+                EXPECT_EQ(Selected(IDC_TA_FONT_SIZE), c.shown) << "stored " << c.stored;
+                EXPECT_EQ(Entries(IDC_TA_FONT_SIZE).size(), 16u);
+                Click(IDC_TA_CANCEL);
+            }),
+        });
+        EXPECT_TRUE(result.finished);
+    }
+}
+
+TEST_F(TerminalConfigTest, ListsFixedPitchTrueTypeFacesOnlyAndSavesTheChoice)
+{
+    data->SetTerminalFontName("No Such Face");
+    data->SetTerminalFontSize(12);
+    std::vector<std::string> faces;
+    CHMTerminalConfigDlg dialog;
+    ScriptResult result = RunScript(dialog, {
+        Do([&] {
+            faces = Entries(IDC_TA_FONT_FACE);
+            ASSERT_FALSE(faces.empty());
+            // Not installed: the first face of the sorted list.
+            EXPECT_EQ(Selected(IDC_TA_FONT_FACE), faces.front());
+            Click(IDC_TA_OK);
+        }),
+    });
+    EXPECT_TRUE(result.finished);
+    EXPECT_EQ(result.modalResult, IDOK);
+    for (const std::string& face : faces) {
+        EXPECT_NE(face[0], '@') << face;
+        EXPECT_NE(face, "Tahoma");        // proportional
+        EXPECT_NE(face, "DejaVu Sans");   // proportional
+        EXPECT_NE(face, "Courier");       // raster
+    }
+    EXPECT_EQ(std::string(data->GetTerminalFontName()), faces.front());
+    EXPECT_EQ(data->GetTerminalFontSize(), 12);
+    EXPECT_EQ(data->GetTerminalFontColor(), RGB(1, 2, 3));
+    EXPECT_EQ(data->GetTerminalBackColor(), RGB(4, 5, 6));
+}
+
+TEST_F(TerminalConfigTest, DefaultIsOnlyShownUntilOk)
+{
+    data->SetTerminalFontSize(20);
+    CHMTerminalConfigDlg cancelled;
+    ScriptResult result = RunScript(cancelled, {
+        Do([&] { Click(IDC_TA_DEFAULT); }),
+        Wait(100),
+        Do([&] {
+            EXPECT_EQ(Selected(IDC_TA_FONT_SIZE), "10");
+            PostKey(WM_KEYDOWN, VK_ESCAPE);
+            PostKey(WM_KEYDOWN, VK_RETURN);
+            PostKey(WM_SYSKEYDOWN, VK_F4);
+        }),
+        Wait(300),
+        Do([&] {
+            EXPECT_TRUE(::IsWindowVisible(Dialog()));
+            Click(IDC_TA_CANCEL);
+        }),
+    });
+    EXPECT_TRUE(result.finished) << "stuck at step " << result.failedStep;
+    EXPECT_EQ(result.modalResult, IDCANCEL);
+    EXPECT_EQ(data->GetTerminalFontSize(), 20);
+    EXPECT_EQ(data->GetTerminalFontColor(), RGB(1, 2, 3));
+
+    CHMTerminalConfigDlg saved;
+    result = RunScript(saved, {
+        Do([&] { Click(IDC_TA_DEFAULT); }),
+        Do([&] { Click(IDC_TA_OK); }),
+    });
+    EXPECT_TRUE(result.finished);
+    EXPECT_EQ(data->GetTerminalFontSize(), 10);
+    EXPECT_EQ(data->GetTerminalFontColor(), RGB(255, 255, 255));
+    EXPECT_EQ(data->GetTerminalBackColor(), RGB(0, 0, 0));
+}
+
+// The colour chooser opens on black whatever the swatch shows: taking it as it opens gives black.
+TEST_F(TerminalConfigTest, ColourChooserOpensOnBlackAndCancelKeepsTheSwatch)
+{
+    data->SetTerminalFontColor(RGB(255, 255, 255));
+    data->SetTerminalBackColor(RGB(0, 0, 255));
+    CHMTerminalConfigDlg dialog;
+    auto takeChooser = [](int answer) {
+        return [answer] {
+            HWND chooser = FindAnyPopup();
+            if (chooser == nullptr)
+                return false;
+            Answer(chooser, answer);
+            return true;
+        };
+    };
+    ScriptResult result = RunScript(dialog, {
+        Do([&] { Click(IDC_TA_TEXT_COLOR); }),
+        takeChooser(IDOK),
+        [] { return FindAnyPopup() == nullptr; },
+        Do([&] { Click(IDC_TA_BACK_COLOR); }),
+        takeChooser(IDCANCEL),
+        [] { return FindAnyPopup() == nullptr; },
+        Do([&] { Click(IDC_TA_OK); }),
+    });
+    EXPECT_TRUE(result.finished) << "stuck at step " << result.failedStep;
+    EXPECT_EQ(data->GetTerminalFontColor(), RGB(0, 0, 0));
+    EXPECT_EQ(data->GetTerminalBackColor(), RGB(0, 0, 255));
+}
