@@ -249,6 +249,7 @@ private:
     void SelectionScrolled(int top, int bottom, int lines);
 
     // Interpreter (TelnetTerminalInterp.cpp).
+    bool IsUtf8() const { return m_st->utf8 || m_st->tables->lineCodePage == CP_TERM_UTF8; }
     void Interpret();
     void Byte(unsigned char c);
     bool Decode(unsigned char c, unsigned* ch);

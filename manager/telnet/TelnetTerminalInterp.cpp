@@ -91,7 +91,7 @@ bool CTelnetTerminal::TerminalAsks(int option)
 
 bool CTelnetTerminal::Utf8Mode()
 {
-    return m_st->utf8 || (m_st->tables && m_st->tables->lineCodePage == CP_TERM_UTF8);
+    return IsUtf8();
 }
 
 void CTelnetTerminal::Interpret()
@@ -149,7 +149,7 @@ void CTelnetTerminal::LogChar(unsigned ch)
 bool CTelnetTerminal::Decode(unsigned char c, unsigned* ch)
 {
     TermState& st = *m_st;
-    if (Utf8Mode()) {
+    if (IsUtf8()) {
         if (st.utfState > 0) {
             if ((c & 0xC0) == 0x80) {
                 st.utfChar = (st.utfChar << 6) | (c & 0x3F);
@@ -510,7 +510,7 @@ void CTelnetTerminal::EscFinal(int c)
             st.query = 0;
             st.inter = 0;
             st.markers = 0;
-            std::fill(std::begin(st.args), std::end(st.args), 0);
+            st.args[0] = 0;     // later arguments are zeroed as ";" opens them
             return;
         case ']':
             st.state = ST_OSC;
