@@ -43,13 +43,13 @@ face() {
   out "$file" -size "${w}x${h}" gradient:'#5f7fc0'-'#e8eef8' -fill '#ffffff' -font $FB -pointsize 16 \
       -gravity northwest -annotate +16+14 "$title" -fill '#1c2c50' -font $F -pointsize 12 "${args[@]}"
 }
-face import_export_face.bmp 440 420 'Import / Export' 30 90 'Import file' 30 210 'Export file'
-face log_view_face.bmp 480 340 'Hollix Manager Log' 10 48 'Date' 290 48 'Search'
-face tools_face.bmp 440 470 'Tools Configurations' 30 95 'Xmanager' 30 190 'Remote Access' \
+face import_export_face.bmp 490 450 'Import / Export' 30 90 'Import file' 30 210 'Export file'
+face log_view_face.bmp 500 390 'Hollix Manager Log' 10 48 'Date' 290 48 'Search'
+face tools_face.bmp 490 500 'Tools Configurations' 30 95 'Xmanager' 30 190 'Remote Access' \
      30 270 'External Terminal' 30 350 'Parameter'
-face terminal_face.bmp 420 340 'Terminal Configurations' 20 158 'Font' 20 203 'Size' \
+face terminal_face.bmp 472 370 'Terminal Configurations' 20 158 'Font' 20 203 'Size' \
      220 158 'Text' 220 203 'Background'
-face syslog_config_face.bmp 440 430 'Syslog Configurations' 30 95 'Syslog folder' 30 158 'Period' \
+face syslog_config_face.bmp 490 460 'Syslog Configurations' 30 95 'Syslog folder' 30 158 'Period' \
      185 158 'days' 30 225 'Pattern'
-face syslog_view_face.bmp 680 630 'Syslog View' 30 152 'Device' 290 152 'Source' 490 152 'Date' \
+face syslog_view_face.bmp 750 672 'Syslog View' 30 152 'Device' 290 152 'Source' 490 152 'Date' \
      30 192 'Keyword' 440 258 'Search'
