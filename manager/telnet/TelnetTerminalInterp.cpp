@@ -234,7 +234,7 @@ void CTelnetTerminal::Byte(unsigned char c)
         EscFinal(static_cast<int>(follow));
         return;
     }
-    if (ch == 127 && (st.compat & TCOMPAT_XTERM) && !inString && st.state == ST_TOP) {
+    if (ch == 127 && (st.compat & TCOMPAT_XTERM) && !inString) {
         if (st.curX > 0 && !st.wrapnext)
             --st.curX;
         if (!st.cfg.NoDBackspace) {
