@@ -1,0 +1,872 @@
+#include "manager/devices/HMDeviceView.h"
+
+#include "manager/datastore/HMDataManager.h"
+#include "manager/devices/HMDeviceMessages.h"
+#include "manager/devices/HMMemoDlg.h"
+#include "manager/devices/MemoTarget.h"
+#include "manager/shell/HMShellDefs.h"
+#include "manager/telnet/HMConsoleMessages.h"
+#include "manager/telnet/HMPaneHost.h"
+#include "res/HollixManager/resource.h"
+
+IMPLEMENT_DYNCREATE(CHMDeviceView, CFormView)
+
+BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
+    ON_MESSAGE(WM_HM_DEVICE_LOGIN_STATE, &CHMDeviceView::OnLoginState)
+    ON_MESSAGE(WM_HM_DEVICE_ADD, &CHMDeviceView::OnDeviceAdd)
+    ON_MESSAGE(WM_HM_DEVICE_REFRESH, &CHMDeviceView::OnDeviceRefresh)
+    ON_MESSAGE(WM_HM_DEVICE_RELOAD, &CHMDeviceView::OnDeviceReload)
+    ON_WM_SIZE()
+    ON_WM_TIMER()
+    ON_WM_LBUTTONUP()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_NOTIFY(TVN_SELCHANGEDA, IDC_DEVICE_TREE, &CHMDeviceView::OnSelChanged)
+    ON_NOTIFY(TVN_KEYDOWN, IDC_DEVICE_TREE, &CHMDeviceView::OnTreeKeyDown)
+    ON_NOTIFY(TVN_BEGINDRAGA, IDC_DEVICE_TREE, &CHMDeviceView::OnBeginDrag)
+    ON_NOTIFY(TVN_BEGINLABELEDITA, IDC_DEVICE_TREE, &CHMDeviceView::OnBeginLabelEdit)
+    ON_NOTIFY(TVN_ENDLABELEDITA, IDC_DEVICE_TREE, &CHMDeviceView::OnEndLabelEdit)
+    ON_NOTIFY(TVN_DELETEITEMA, IDC_DEVICE_TREE, &CHMDeviceView::OnDeleteItem)
+    ON_NOTIFY(NM_CLICK, IDC_DEVICE_TREE, &CHMDeviceView::OnTreeClick)
+    ON_NOTIFY(NM_RCLICK, IDC_DEVICE_TREE, &CHMDeviceView::OnTreeRightClick)
+    ON_COMMAND(ID_DEVICE_NEW_GROUP, &CHMDeviceView::OnNewGroup)
+    ON_COMMAND(ID_DEVICE_RENAME, &CHMDeviceView::OnRename)
+    ON_COMMAND(ID_DEVICE_RENAME_R, &CHMDeviceView::OnRename)
+    ON_COMMAND(ID_DEVICE_RENAME_V, &CHMDeviceView::OnRename)
+    ON_COMMAND(ID_DEVICE_RENAME_NT, &CHMDeviceView::OnRename)
+    ON_COMMAND(ID_DEVICE_REMOVE, &CHMDeviceView::OnRemove)
+    ON_COMMAND(ID_DEVICE_REMOVE_R, &CHMDeviceView::OnRemove)
+    ON_COMMAND(ID_DEVICE_REMOVE_V, &CHMDeviceView::OnRemove)
+    ON_COMMAND(ID_DEVICE_REMOVE_NT, &CHMDeviceView::OnRemove)
+    ON_COMMAND(ID_DEVICE_ADD_VIRTUAL, &CHMDeviceView::OnAddVirtualDevice)
+    ON_COMMAND(ID_DEVICE_ADD_NT, &CHMDeviceView::OnAddNtDevice)
+    ON_COMMAND(ID_DEVICE_MEMO, &CHMDeviceView::OnMemo)
+    ON_COMMAND(ID_DEVICE_MEMO_R, &CHMDeviceView::OnMemo)
+    ON_COMMAND(ID_DEVICE_MEMO_V, &CHMDeviceView::OnMemo)
+    ON_COMMAND(ID_DEVICE_MEMO_NT, &CHMDeviceView::OnMemo)
+    ON_COMMAND(ID_DEVICE_TELNET, &CHMDeviceView::OnTelnet)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_NEW_GROUP, &CHMDeviceView::OnUpdateNewGroup)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_RENAME, &CHMDeviceView::OnUpdateRename)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_RENAME_R, &CHMDeviceView::OnUpdateRename)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_RENAME_V, &CHMDeviceView::OnUpdateRename)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_RENAME_NT, &CHMDeviceView::OnUpdateRename)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_REMOVE, &CHMDeviceView::OnUpdateRemove)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_REMOVE_R, &CHMDeviceView::OnUpdateRemove)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_REMOVE_V, &CHMDeviceView::OnUpdateRemove)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_REMOVE_NT, &CHMDeviceView::OnUpdateRemove)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_ADD_VIRTUAL, &CHMDeviceView::OnUpdateNotDevice)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_ADD_NT, &CHMDeviceView::OnUpdateNotDevice)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_MEMO, &CHMDeviceView::OnUpdateDevice)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_MEMO_R, &CHMDeviceView::OnUpdateDevice)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_MEMO_V, &CHMDeviceView::OnUpdateDevice)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_MEMO_NT, &CHMDeviceView::OnUpdateDevice)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_TELNET, &CHMDeviceView::OnUpdateRealDevice)
+END_MESSAGE_MAP()
+
+namespace {
+
+CWnd* PaneView(int index)
+{
+    IHMPaneHost* host = HMGetPaneHost();
+    return host != nullptr ? host->GetView(index) : nullptr;
+}
+
+int ImageOf(DWORD data)
+{
+    return static_cast<int>(data >> 24);
+}
+
+BOOL IsDevice(DWORD data)
+{
+    return (data & HM_NODE_DEVICE) != 0;
+}
+
+// Keys that would type a character no file name may hold.
+BOOL IsForbiddenKey(WPARAM key)
+{
+    switch (key) {
+    case VK_OEM_5:    // \ |
+    case VK_OEM_2:    // / ?
+    case VK_DIVIDE:
+    case VK_MULTIPLY:
+        return TRUE;
+    default:
+        break;
+    }
+    if (::GetKeyState(VK_SHIFT) >= 0)
+        return FALSE;
+    return key == VK_OEM_1 || key == '8' || key == VK_OEM_7 || key == VK_OEM_COMMA || key == VK_OEM_PERIOD;
+}
+
+} // namespace
+
+CHMDeviceView::CHMDeviceView() : CFormView(IDD_DEVICE_VIEW)
+{
+}
+
+CHMDeviceView::~CHMDeviceView()
+{
+    delete m_dragImage;
+    CHMDataManager::FreeDeviceList(&m_deviceList);
+}
+
+void CHMDeviceView::DoDataExchange(CDataExchange* dx)
+{
+    CFormView::DoDataExchange(dx);
+    DDX_Control(dx, IDC_DEVICE_TREE, m_tree);
+}
+
+BOOL CHMDeviceView::IsLoggedIn() const
+{
+    IHMPaneHost* host = HMGetPaneHost();
+    return host != nullptr && host->IsLoggedIn();
+}
+
+void CHMDeviceView::OnInitialUpdate()
+{
+    CFormView::OnInitialUpdate();
+    if (m_imageList.Create(16, 15, ILC_COLOR24 | ILC_MASK, 7, 1)) {
+        CBitmap strip;
+        if (strip.LoadBitmap(IDB_TREE_IMAGES))
+            m_imageList.Add(static_cast<HBITMAP>(strip.GetSafeHandle()), RGB(255, 0, 255));
+        m_tree.SetImageList(&m_imageList, TVSIL_NORMAL);
+    }
+    m_tree.ShowWindow(SW_SHOW);
+    CRect client;
+    GetClientRect(&client);
+    OnSize(SIZE_RESTORED, client.Width(), client.Height());
+    CHMDataManager* data = CHMDataManager::GetInstance();
+    // A period of a few milliseconds would start a thread per device per tick: the same bound as
+    // the online-check dialog's change applies here.
+    DWORD period = data->GetPingCheckTime();
+    if (data->GetPingCheck() == 1 && period > 10000)
+        SetTimer(HM_TIMER_PING_CHECK, period, nullptr);
+    data->GetDeviceList(DEVICE_KIND_REL, &m_deviceList);
+}
+
+void CHMDeviceView::OnSize(UINT type, int cx, int cy)
+{
+    CFormView::OnSize(type, cx, cy);
+    if (m_tree.GetSafeHwnd() != nullptr)
+        m_tree.MoveWindow(0, 0, cx, cy, TRUE);
+}
+
+DWORD CHMDeviceView::ItemData(HTREEITEM item) const
+{
+    return item != nullptr ? static_cast<DWORD>(m_tree.GetItemData(item)) : 0;
+}
+
+int CHMDeviceView::KindOfData(DWORD data)
+{
+    if (data & HM_NODE_REAL)
+        return DEVICE_KIND_REL;
+    if (data & HM_NODE_VIRTUAL)
+        return DEVICE_KIND_VTL;
+    return DEVICE_KIND_NT;
+}
+
+HTREEITEM CHMDeviceView::BranchItemOfData(DWORD data)
+{
+    if (data & HM_NODE_REAL)
+        return m_real;
+    if (data & HM_NODE_VIRTUAL)
+        return m_virtual;
+    return m_nt;
+}
+
+// ---- Building, saving, clearing ----
+
+void CHMDeviceView::BuildTree()
+{
+    m_root = m_tree.InsertItemEx(TVI_ROOT, TVI_LAST, "Hollix", ImageOf(HM_NODE_ROOT_DATA),
+                                 ImageOf(HM_NODE_ROOT_DATA), HM_NODE_ROOT_DATA);
+    m_real = m_tree.InsertItemEx(m_root, TVI_LAST, "Devices", ImageOf(HM_NODE_REAL_BRANCH_DATA),
+                                 ImageOf(HM_NODE_REAL_BRANCH_DATA), HM_NODE_REAL_BRANCH_DATA);
+    m_virtual = m_tree.InsertItemEx(m_root, TVI_LAST, "Groups", ImageOf(HM_NODE_VIRTUAL_BRANCH_DATA),
+                                    ImageOf(HM_NODE_VIRTUAL_BRANCH_DATA), HM_NODE_VIRTUAL_BRANCH_DATA);
+    m_tree.SelectItem(m_root);
+    m_tree.Expand(m_root, TVE_EXPAND);
+    CHMDataManager* data = CHMDataManager::GetInstance();
+    data->LoadGroupTree(DEVICE_KIND_REL, &m_tree, m_real);
+    data->LoadGroupTree(DEVICE_KIND_VTL, &m_tree, m_virtual);
+    m_nt = FindItemByLabel(m_root, "NT Device");
+    if (m_nt == nullptr)
+        m_nt = m_tree.InsertItemEx(m_real, TVI_LAST, "NT Device", ImageOf(HM_NODE_NT_BRANCH_DATA),
+                                   ImageOf(HM_NODE_NT_BRANCH_DATA), HM_NODE_NT_BRANCH_DATA);
+}
+
+void CHMDeviceView::SaveGroupTrees()
+{
+    if (m_real == nullptr)
+        return;
+    CHMDataManager* data = CHMDataManager::GetInstance();
+    data->SaveGroupTree(DEVICE_KIND_REL, &m_tree, m_real);
+    data->SaveGroupTree(DEVICE_KIND_VTL, &m_tree, m_virtual);
+    data->SaveGroupTree(DEVICE_KIND_NT, &m_tree, m_nt);
+}
+
+// Deleting items here never deletes devices: only a Remove does.
+void CHMDeviceView::ClearTree()
+{
+    m_deleteRemovesData = 0;
+    m_tree.DeleteAllItems();
+    m_root = m_real = m_virtual = m_nt = m_current = nullptr;
+}
+
+HTREEITEM CHMDeviceView::FindItemByLabel(HTREEITEM start, const CString& label)
+{
+    if (start == nullptr)
+        return nullptr;
+    for (HTREEITEM child = m_tree.GetChildItem(start); child != nullptr; child = m_tree.GetNextSiblingItem(child)) {
+        HTREEITEM found = FindItemByLabel(child, label);
+        if (found != nullptr)
+            return found;
+    }
+    return m_tree.GetItemText(start) == label ? start : nullptr;
+}
+
+LRESULT CHMDeviceView::OnLoginState(WPARAM loggedIn, LPARAM)
+{
+    if (loggedIn == 1) {
+        BuildTree();
+        return 0;
+    }
+    SaveGroupTrees();
+    ClearTree();
+    return 0;
+}
+
+LRESULT CHMDeviceView::OnDeviceReload(WPARAM, LPARAM)
+{
+    ClearTree();
+    BuildTree();
+    SendSelection();
+    return 0;
+}
+
+LRESULT CHMDeviceView::OnDeviceRefresh(WPARAM, LPARAM)
+{
+    SendSelection();
+    return 0;
+}
+
+// ---- Selection ----
+
+void CHMDeviceView::SendSelection()
+{
+    HTREEITEM item = m_current;
+    DWORD data = ItemData(item);
+    int kind = KindOfData(data);
+    CString label = item != nullptr ? m_tree.GetItemText(item) : CString();
+    CWnd* ports = PaneView(2);
+    CWnd* memo = PaneView(3);
+    if (item != nullptr && IsDevice(data)) {
+        m_selectedDevice = DeviceInfo();
+        m_selectedDevice.name = label;
+        CHMDataManager::GetInstance()->ReadDeviceSection(kind, &m_selectedDevice);
+        LPARAM flags = kind == DEVICE_KIND_REL ? HM_PORT_FLAGS_REAL
+                       : kind == DEVICE_KIND_VTL ? HM_PORT_FLAGS_VIRTUAL : HM_PORT_FLAGS_NT;
+        if (ports != nullptr)
+            ports->SendMessage(WM_HM_SHOW_PORTS, reinterpret_cast<WPARAM>(&m_selectedDevice), flags);
+    } else if (ports != nullptr) {
+        ports->SendMessage(WM_HM_CLEAR_PORTS, 0, 0);
+    }
+    MemoTarget target;
+    target.kind = kind;
+    target.deviceName = label;
+    if (memo == nullptr)
+        return;
+    if (item == nullptr || !IsDevice(data))
+        memo->SendMessage(WM_HM_CLEAR_MEMO, 0, 0);
+    memo->SendMessage(WM_HM_SHOW_MEMO, reinterpret_cast<WPARAM>(&target), 0);
+}
+
+void CHMDeviceView::OnSelChanged(NMHDR* header, LRESULT* result)
+{
+    *result = 0;
+    const NMTREEVIEWA* tree = reinterpret_cast<const NMTREEVIEWA*>(header);
+    m_current = tree->itemNew.hItem;
+    SendSelection();
+}
+
+void CHMDeviceView::OnTreeClick(NMHDR*, LRESULT* result)
+{
+    *result = 0;
+    if (m_current == nullptr)
+        return;
+    MemoTarget target;
+    DWORD data = ItemData(m_current);
+    target.kind = KindOfData(data);
+    target.deviceName = m_tree.GetItemText(m_current);
+    CWnd* memo = PaneView(3);
+    if (memo == nullptr)
+        return;
+    if (!IsDevice(data))
+        memo->SendMessage(WM_HM_CLEAR_MEMO, 0, 0);
+    memo->SendMessage(WM_HM_SHOW_MEMO, reinterpret_cast<WPARAM>(&target), 0);
+}
+
+// ---- Adding, new groups, removing ----
+
+LRESULT CHMDeviceView::OnDeviceAdd(WPARAM device, LPARAM branch)
+{
+    const DeviceInfo* added = reinterpret_cast<const DeviceInfo*>(device);
+    if (added != nullptr)
+        AddDevice(*added, static_cast<DWORD>(branch));
+    return 0;
+}
+
+BOOL CHMDeviceView::AddDevice(const DeviceInfo& device, DWORD branch)
+{
+    if (m_real == nullptr)
+        return FALSE;
+    CHMDataManager* data = CHMDataManager::GetInstance();
+    CString exists;
+    exists.Format("[%s/%s] Already exist!", static_cast<LPCSTR>(device.name), static_cast<LPCSTR>(device.ip));
+    HTREEITEM parent;
+    DWORD word;
+    int kind;
+    if (branch & HM_NODE_REAL) {
+        if (data->IsDeviceIpUsed(DEVICE_KIND_REL, device.ip)) {
+            ::MessageBoxA(GetSafeHwnd(), exists, HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+        parent = m_real;
+        word = HM_NODE_REAL_DEVICE_DATA;
+        kind = DEVICE_KIND_REL;
+    } else if (branch & HM_NODE_VIRTUAL) {
+        parent = m_current;
+        word = HM_NODE_VIRTUAL_DEVICE_DATA;
+        kind = DEVICE_KIND_VTL;
+    } else {
+        parent = m_current;
+        word = HM_NODE_NT_DEVICE_DATA;
+        kind = DEVICE_KIND_NT;
+    }
+    if (parent == nullptr || FindItemByLabel(m_real, device.name) != nullptr) {
+        ::MessageBoxA(GetSafeHwnd(), exists, HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    HTREEITEM item = m_tree.InsertItemEx(parent, TVI_LAST, device.name, ImageOf(word), ImageOf(word), word);
+    if (item == nullptr)
+        return FALSE;
+    m_tree.SelectItem(item);
+    m_tree.Expand(item, TVE_EXPAND);
+    DeviceInfo record;
+    record.name = device.name;
+    record.model = device.model;
+    record.ip = device.ip;
+    record.mac = device.mac;
+    record.version = device.version;
+    record.loginId = "root";
+    record.loginPassword = "tovn";
+    data->WriteDeviceSection(kind, &record);
+    SaveGroupTrees();
+    if (kind != DEVICE_KIND_REL) {
+        m_tree.SelectItem(item);
+        m_tree.Expand(item, TVE_EXPAND);
+        StartLabelEdit(item);
+    }
+    return TRUE;
+}
+
+CString CHMDeviceView::MakeUniqueLabel(HTREEITEM branch, const CString& base)
+{
+    CString label = base;
+    for (int n = 2; FindItemByLabel(branch, label) != nullptr; ++n)
+        label.Format("%s(%d)", static_cast<LPCSTR>(base), n);
+    return label;
+}
+
+void CHMDeviceView::NewGroup()
+{
+    if (m_current == nullptr)
+        return;
+    DWORD data = ItemData(m_current);
+    CString base;
+    DWORD word;
+    if (data & HM_NODE_REAL) {
+        base = "New Device Group";
+        word = HM_NODE_REAL_GROUP_DATA;
+    } else if (data & HM_NODE_VIRTUAL) {
+        base = "New Group";
+        word = HM_NODE_VIRTUAL_GROUP_DATA;
+    } else {
+        base = "New NT Group";
+        word = HM_NODE_NT_GROUP_DATA;
+    }
+    CString label = MakeUniqueLabel(BranchItemOfData(data), base);
+    HTREEITEM item = m_tree.InsertItemEx(m_current, TVI_LAST, label, ImageOf(word), ImageOf(word), word);
+    if (item == nullptr)
+        return;
+    m_tree.SelectItem(item);
+    m_tree.Expand(item, TVE_EXPAND);
+    StartLabelEdit(item);
+    SaveGroupTrees();
+}
+
+void CHMDeviceView::RemoveCurrent(BOOL ask)
+{
+    if (m_current == nullptr || !(ItemData(m_current) & HM_NODE_REMOVABLE))
+        return;
+    if (ask && ::MessageBoxA(GetSafeHwnd(), "Are you sure delete?", HM_MAIN_WINDOW_TITLE,
+                             MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+        return;
+    // Only this delete removes devices from the data store; any later teardown keeps them.
+    m_deleteRemovesData = 1;
+    m_tree.DeleteItem(m_current);
+    m_deleteRemovesData = 0;
+    SaveGroupTrees();
+}
+
+void CHMDeviceView::OnDeleteItem(NMHDR* header, LRESULT* result)
+{
+    *result = 0;
+    const NMTREEVIEWA* tree = reinterpret_cast<const NMTREEVIEWA*>(header);
+    HTREEITEM item = tree->itemOld.hItem;
+    if (item == m_current)
+        m_current = nullptr;
+    if (!m_deleteRemovesData)
+        return;
+    DWORD data = static_cast<DWORD>(tree->itemOld.lParam);
+    if (!IsDevice(data))
+        return;
+    CHMDataManager::GetInstance()->DeleteDevice(KindOfData(data), m_tree.GetItemText(item));
+}
+
+// ---- Label editing ----
+
+void CHMDeviceView::StartLabelEdit(HTREEITEM item)
+{
+    if (item == nullptr || !(ItemData(item) & HM_NODE_RENAMABLE))
+        return;
+    m_tree.SetFocus();
+    m_tree.EditLabel(item);
+}
+
+void CHMDeviceView::OnBeginLabelEdit(NMHDR* header, LRESULT* result)
+{
+    const NMTVDISPINFOA* info = reinterpret_cast<const NMTVDISPINFOA*>(header);
+    *result = (ItemData(info->item.hItem) & HM_NODE_RENAMABLE) ? 0 : 1;
+}
+
+CString CHMDeviceView::CheckedLabel(HTREEITEM item, CString text, BOOL* duplicate)
+{
+    *duplicate = FALSE;
+    text.TrimLeft();
+    text.TrimRight();
+    if (text.IsEmpty())
+        return text;
+    DWORD data = ItemData(item);
+    // A pasted name may carry what the key filter keeps out; device names become file names.
+    if (IsDevice(data) && !CHMDataManager::IsValidDeviceName(text))
+        return CString();
+    HTREEITEM other = FindItemByLabel(BranchItemOfData(data), text);
+    if (other != nullptr && other != item) {
+        *duplicate = TRUE;
+        return m_tree.GetItemText(item);
+    }
+    return text;
+}
+
+void CHMDeviceView::ApplyLabel(HTREEITEM item, const CString& text)
+{
+    CString old = m_tree.GetItemText(item);
+    if (text == old)
+        return;
+    DWORD data = ItemData(item);
+    if (IsDevice(data)) {
+        CHMDataManager* store = CHMDataManager::GetInstance();
+        DeviceInfo record;
+        record.name = old;
+        store->ReadDeviceSection(KindOfData(data), &record);
+        record.name = text;
+        store->UpdateDeviceSection(KindOfData(data), old, &record);
+    }
+    m_tree.SetItemText(item, text);
+    SaveGroupTrees();
+}
+
+void CHMDeviceView::CommitLabelEdit()
+{
+    HWND edit = reinterpret_cast<HWND>(m_tree.SendMessage(TVM_GETEDITCONTROL, 0, 0));
+    HTREEITEM item = m_tree.GetSelectedItem();
+    if (edit == nullptr || item == nullptr)
+        return;
+    char buffer[512] = "";
+    ::GetWindowTextA(edit, buffer, sizeof buffer);
+    BOOL duplicate = FALSE;
+    CString text = CheckedLabel(item, buffer, &duplicate);
+    if (text.IsEmpty())
+        return;
+    if (duplicate)
+        ::MessageBoxA(GetSafeHwnd(), "Already exist!", HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
+    m_committing = TRUE;
+    m_tree.SendMessage(TVM_ENDEDITLABELNOW, TRUE, 0);
+    m_committing = FALSE;
+    ApplyLabel(item, text);
+}
+
+void CHMDeviceView::CancelLabelEdit()
+{
+    m_committing = TRUE;
+    m_tree.SendMessage(TVM_ENDEDITLABELNOW, TRUE, 0);
+    m_committing = FALSE;
+}
+
+void CHMDeviceView::OnEndLabelEdit(NMHDR* header, LRESULT* result)
+{
+    *result = FALSE;
+    if (m_committing)
+        return;
+    const NMTVDISPINFOA* info = reinterpret_cast<const NMTVDISPINFOA*>(header);
+    if (info->item.pszText == nullptr)
+        return;
+    BOOL duplicate = FALSE;
+    CString text = CheckedLabel(info->item.hItem, info->item.pszText, &duplicate);
+    if (text.IsEmpty())
+        return;
+    if (duplicate)
+        ::MessageBoxA(GetSafeHwnd(), "Already exist!", HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
+    ApplyLabel(info->item.hItem, text);
+}
+
+BOOL CHMDeviceView::PreTranslateMessage(MSG* msg)
+{
+    HWND edit = m_tree.GetSafeHwnd() ? reinterpret_cast<HWND>(m_tree.SendMessage(TVM_GETEDITCONTROL, 0, 0))
+                                     : nullptr;
+    if (edit == nullptr)
+        return CFormView::PreTranslateMessage(msg);
+    if (msg->message == WM_KEYDOWN) {
+        if (IsForbiddenKey(msg->wParam))
+            return TRUE;
+        if (msg->wParam == VK_RETURN) {
+            CommitLabelEdit();
+            return TRUE;
+        }
+        if (msg->wParam == VK_ESCAPE) {
+            CancelLabelEdit();
+            return TRUE;
+        }
+    }
+    if (msg->message == WM_LBUTTONDOWN && msg->hwnd != edit) {
+        CommitLabelEdit();
+        return TRUE;
+    }
+    if (msg->message == WM_RBUTTONDOWN && msg->hwnd != edit) {
+        CancelLabelEdit();
+        return TRUE;
+    }
+    return CFormView::PreTranslateMessage(msg);
+}
+
+// ---- Keys, right button, context menu ----
+
+void CHMDeviceView::OnTreeKeyDown(NMHDR* header, LRESULT* result)
+{
+    *result = 0;
+    const NMTVKEYDOWN* key = reinterpret_cast<const NMTVKEYDOWN*>(header);
+    if (key->wVKey == VK_DELETE && (ItemData(m_current) & HM_NODE_REMOVABLE))
+        RemoveCurrent(TRUE);
+    else if (key->wVKey == VK_F2 && (ItemData(m_current) & HM_NODE_RENAMABLE))
+        StartLabelEdit(m_current);
+}
+
+void CHMDeviceView::OnTreeRightClick(NMHDR*, LRESULT* result)
+{
+    *result = 1;
+    if (m_dragging) {
+        EndDrag();
+        return;
+    }
+    CPoint point;
+    ::GetCursorPos(&point);
+    CPoint local = point;
+    m_tree.ScreenToClient(&local);
+    UINT flags = 0;
+    HTREEITEM item = m_tree.HitTest(local, &flags);
+    if (item == nullptr)
+        return;
+    if (item != m_current)
+        m_tree.SelectItem(item);
+    ShowContextMenu(item);
+}
+
+void CHMDeviceView::ShowContextMenu(HTREEITEM item)
+{
+    DWORD data = ItemData(item);
+    int popup;
+    UINT menuId = IDR_TREE_POPUP;
+    if (item == m_root) {
+        menuId = IDR_MAINFRAME;
+        popup = 2;
+    } else if ((data & HM_NODE_REAL) && (data & HM_NODE_CONTAINER) && m_tree.GetItemText(item) == "Devices") {
+        popup = 4;
+    } else if (data & HM_NODE_REAL) {
+        popup = 1;
+    } else if (data & HM_NODE_VIRTUAL) {
+        popup = 2;
+    } else {
+        popup = 3;
+    }
+    HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(menuId));
+    if (menu == nullptr)
+        return;
+    CPoint point;
+    ::GetCursorPos(&point);
+    CWnd* owner = AfxGetMainWnd();
+    ::TrackPopupMenu(::GetSubMenu(menu, popup), TPM_LEFTALIGN, point.x, point.y, 0,
+                     owner != nullptr ? owner->GetSafeHwnd() : GetSafeHwnd(), nullptr);
+    ::DestroyMenu(menu);
+}
+
+// ---- Drag and drop ----
+
+void CHMDeviceView::OnBeginDrag(NMHDR* header, LRESULT* result)
+{
+    *result = 0;
+    const NMTREEVIEWA* tree = reinterpret_cast<const NMTREEVIEWA*>(header);
+    HTREEITEM item = tree->itemNew.hItem;
+    if (!(ItemData(item) & HM_NODE_DRAGGABLE))
+        return;
+    m_tree.SelectItem(item);
+    m_dragItem = item;
+    HIMAGELIST image = reinterpret_cast<HIMAGELIST>(m_tree.SendMessage(TVM_CREATEDRAGIMAGE, 0,
+                                                                       reinterpret_cast<LPARAM>(item)));
+    if (image == nullptr)
+        return;
+    delete m_dragImage;
+    m_dragImage = new CImageList;
+    m_dragImage->Attach(image);
+    m_tree.m_pDragImage = m_dragImage;
+    m_dragImage->BeginDrag(0, CPoint(0, 0));
+    POINT at = tree->ptDrag;
+    m_tree.ClientToScreen(&at);
+    ScreenToClient(&at);
+    CImageList::DragEnter(GetSafeHwnd(), at);
+    m_dragging = TRUE;
+    SetCapture();
+    ::ShowCursor(FALSE);
+    m_dropTarget = nullptr;
+    m_scrollTimer = SetTimer(HM_TIMER_DRAG_SCROLL, 25, nullptr);
+}
+
+void CHMDeviceView::DragTick()
+{
+    CPoint point;
+    ::GetCursorPos(&point);
+    CPoint inTree = point;
+    m_tree.ScreenToClient(&inTree);
+    UINT flags = 0;
+    HTREEITEM item = m_tree.HitTest(inTree, &flags);
+    CRect client;
+    m_tree.GetClientRect(&client);
+    if (item != nullptr) {
+        if (item != m_dropTarget) {
+            CImageList::DragShowNolock(FALSE);
+            m_tree.EnsureVisible(item);
+            m_tree.SelectDropTarget(item);
+            m_dropTarget = item;
+            CImageList::DragShowNolock(TRUE);
+        }
+    } else {
+        CImageList::DragShowNolock(FALSE);
+        if (inTree.y < client.top - 10 && m_tree.GetScrollPos(SB_VERT) > 0)
+            m_tree.SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+        else if (inTree.y > client.bottom + 10)
+            m_tree.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+        else if (inTree.x < client.left && m_tree.GetScrollPos(SB_HORZ) > 0)
+            m_tree.SendMessage(WM_HSCROLL, SB_LINELEFT, 0);
+        else if (inTree.x > client.right)
+            m_tree.SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+        CImageList::DragShowNolock(TRUE);
+    }
+    if (::GetKeyState(VK_CONTROL) < 0 && m_dropTarget != nullptr)
+        m_tree.Expand(m_dropTarget, TVE_TOGGLE);
+    CPoint inView = point;
+    ScreenToClient(&inView);
+    CImageList::DragMove(inView);
+}
+
+void CHMDeviceView::EndDrag()
+{
+    if (!m_dragging)
+        return;
+    m_dragging = FALSE;
+    KillTimer(HM_TIMER_DRAG_SCROLL);
+    ::ReleaseCapture();
+    ::ShowCursor(TRUE);
+    CImageList::DragLeave(GetSafeHwnd());
+    CImageList::EndDrag();
+    m_tree.m_pDragImage = nullptr;
+    delete m_dragImage;
+    m_dragImage = nullptr;
+    m_tree.SelectDropTarget(nullptr);
+    if (m_dragItem != nullptr) {
+        m_tree.SelectItem(m_dragItem);
+        m_tree.EnsureVisible(m_dragItem);
+    }
+}
+
+void CHMDeviceView::OnMouseMove(UINT flags, CPoint point)
+{
+    CFormView::OnMouseMove(flags, point);
+}
+
+void CHMDeviceView::OnLButtonUp(UINT flags, CPoint point)
+{
+    CFormView::OnLButtonUp(flags, point);
+    if (!m_dragging)
+        return;
+    HTREEITEM dragged = m_dragItem;
+    HTREEITEM target = m_dropTarget;
+    EndDrag();
+    if (target == nullptr || target == dragged)
+        return;
+    DWORD from = ItemData(dragged), to = ItemData(target);
+    const DWORD branches = HM_NODE_REAL | HM_NODE_VIRTUAL | HM_NODE_NT;
+    if ((from & branches) != (to & branches) || !(to & HM_NODE_CONTAINER))
+        return;
+    MoveBranch(dragged, target);
+}
+
+void CHMDeviceView::OnRButtonDown(UINT flags, CPoint point)
+{
+    if (m_dragging) {
+        EndDrag();
+        return;
+    }
+    CFormView::OnRButtonDown(flags, point);
+}
+
+void CHMDeviceView::MoveBranch(HTREEITEM dragged, HTREEITEM target)
+{
+    if (m_tree.GetParentItem(dragged) == target)
+        return;
+    if (m_tree.IsInBranch(target, dragged)) {
+        ::MessageBoxA(GetSafeHwnd(), "invalid drag & drop : destination can't be a child of source (infinite loop)",
+                      "cancelled", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    HTREEITEM copy = m_tree.CopyBranch(target, dragged);
+    if (copy == nullptr)
+        return;
+    m_tree.SelectItem(copy);
+    m_tree.EnsureVisible(copy);
+    m_deleteRemovesData = 0;
+    m_tree.DeleteItem(dragged);
+    if (dragged == m_nt)
+        m_nt = copy;
+    SaveGroupTrees();
+}
+
+void CHMDeviceView::OnTimer(UINT_PTR timerId)
+{
+    if (timerId == HM_TIMER_DRAG_SCROLL) {
+        if (m_dragging)
+            DragTick();
+        return;
+    }
+    CFormView::OnTimer(timerId);
+}
+
+// ---- Commands ----
+
+void CHMDeviceView::OnNewGroup()
+{
+    NewGroup();
+}
+
+void CHMDeviceView::OnRename()
+{
+    if (m_current == nullptr)
+        return;
+    m_tree.SelectItem(m_current);
+    StartLabelEdit(m_current);
+}
+
+void CHMDeviceView::OnRemove()
+{
+    RemoveCurrent(TRUE);
+}
+
+void CHMDeviceView::OnAddVirtualDevice()
+{
+    DeviceInfo device;
+    device.name = MakeUniqueLabel(m_root, "New Virtual Device");
+    AddDevice(device, HM_NODE_VIRTUAL);
+}
+
+void CHMDeviceView::OnAddNtDevice()
+{
+    DeviceInfo device;
+    device.name = MakeUniqueLabel(m_real, "New NT Device");
+    AddDevice(device, HM_NODE_NT);
+}
+
+void CHMDeviceView::OnMemo()
+{
+    if (m_current == nullptr || !IsDevice(ItemData(m_current)))
+        return;
+    MemoTarget target;
+    target.kind = KindOfData(ItemData(m_current));
+    target.deviceName = m_tree.GetItemText(m_current);
+    CHMMemoDlg dialog(AfxGetMainWnd());
+    dialog.SetTarget(target);
+    dialog.DoModal();
+    if (CWnd* memo = PaneView(3))
+        memo->SendMessage(WM_HM_SHOW_MEMO, reinterpret_cast<WPARAM>(&target), 0);
+}
+
+void CHMDeviceView::OnTelnet()
+{
+    if (m_current == nullptr)
+        return;
+    DeviceInfo device;
+    device.name = m_tree.GetItemText(m_current);
+    if (!CHMDataManager::GetInstance()->ReadDeviceSection(DEVICE_KIND_REL, &device)) {
+        ::MessageBoxA(GetSafeHwnd(), CString("[") + device.name + "]" + "Device not found!", HM_MAIN_WINDOW_TITLE,
+                      MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    ConnectRequest request;
+    request.Set(device.ip, "Configure Telnet", device.model.IsEmpty() ? 23 : atoi(device.model));
+    if (CWnd* console = PaneView(5))
+        console->SendMessage(WM_HM_CONNECT_PORT, reinterpret_cast<WPARAM>(&request), 0);
+}
+
+void CHMDeviceView::OnUpdateLoggedIn(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(IsLoggedIn());
+}
+
+void CHMDeviceView::OnUpdateNewGroup(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(IsLoggedIn() && (ItemData(m_current) & HM_NODE_CONTAINER));
+}
+
+void CHMDeviceView::OnUpdateRename(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(IsLoggedIn() && (ItemData(m_current) & HM_NODE_RENAMABLE));
+}
+
+void CHMDeviceView::OnUpdateRemove(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(IsLoggedIn() && (ItemData(m_current) & HM_NODE_REMOVABLE));
+}
+
+void CHMDeviceView::OnUpdateNotDevice(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(IsLoggedIn() && m_current != nullptr && !IsDevice(ItemData(m_current)));
+}
+
+void CHMDeviceView::OnUpdateDevice(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(IsLoggedIn() && IsDevice(ItemData(m_current)));
+}
+
+void CHMDeviceView::OnUpdateRealDevice(CCmdUI* cmdUI)
+{
+    DWORD data = ItemData(m_current);
+    cmdUI->Enable(IsLoggedIn() && IsDevice(data) && (data & HM_NODE_REAL));
+}

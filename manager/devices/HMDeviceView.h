@@ -1,0 +1,114 @@
+#pragma once
+// The device tree: the devices of the three kinds in their groups, built at login from the data
+// store, with renaming, removal, new groups and devices, and drag and drop of branches.
+
+#include "framework/Framework.h"
+#include "manager/common/TreeCtrlEx.h"
+#include "manager/datastore/HMRecords.h"
+
+#define HM_TIMER_PING_CHECK 3030
+#define HM_TIMER_DRAG_SCROLL 5001
+
+class CHMDeviceView : public CFormView {
+    DECLARE_DYNCREATE(CHMDeviceView)
+protected:
+    CHMDeviceView();
+
+public:
+    ~CHMDeviceView() override;
+
+    void OnInitialUpdate() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    CTreeCtrlEx& GetTree() { return m_tree; }
+    HTREEITEM GetRootItem() const { return m_root; }
+    HTREEITEM GetRealItem() const { return m_real; }
+    HTREEITEM GetVirtualItem() const { return m_virtual; }
+    HTREEITEM GetNtItem() const { return m_nt; }
+    HTREEITEM GetCurrentItem() const { return m_current; }
+
+    void BuildTree();
+    void SaveGroupTrees();
+    // Depth-first below (and including) the start item; null when no item has the label.
+    HTREEITEM FindItemByLabel(HTREEITEM start, const CString& label);
+    // 0, 1 or 2 by the branch bits of a data word, and the branch item of that kind.
+    static int KindOfData(DWORD data);
+    HTREEITEM BranchItemOfData(DWORD data);
+    BOOL AddDevice(const DeviceInfo& device, DWORD branch);
+    void RemoveCurrent(BOOL ask);
+    void NewGroup();
+    void MoveBranch(HTREEITEM dragged, HTREEITEM target);
+    void SendSelection();
+    // A label made unique below the branch item: base, base "(2)", base "(3)"...
+    CString MakeUniqueLabel(HTREEITEM branch, const CString& base);
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+
+    afx_msg LRESULT OnLoginState(WPARAM loggedIn, LPARAM);
+    afx_msg LRESULT OnDeviceAdd(WPARAM device, LPARAM branch);
+    afx_msg LRESULT OnDeviceRefresh(WPARAM, LPARAM);
+    afx_msg LRESULT OnDeviceReload(WPARAM, LPARAM);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnTimer(UINT_PTR timerId);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnSelChanged(NMHDR* header, LRESULT* result);
+    afx_msg void OnTreeKeyDown(NMHDR* header, LRESULT* result);
+    afx_msg void OnBeginDrag(NMHDR* header, LRESULT* result);
+    afx_msg void OnBeginLabelEdit(NMHDR* header, LRESULT* result);
+    afx_msg void OnEndLabelEdit(NMHDR* header, LRESULT* result);
+    afx_msg void OnDeleteItem(NMHDR* header, LRESULT* result);
+    afx_msg void OnTreeClick(NMHDR* header, LRESULT* result);
+    afx_msg void OnTreeRightClick(NMHDR* header, LRESULT* result);
+
+    afx_msg void OnNewGroup();
+    afx_msg void OnRename();
+    afx_msg void OnRemove();
+    afx_msg void OnAddVirtualDevice();
+    afx_msg void OnAddNtDevice();
+    afx_msg void OnMemo();
+    afx_msg void OnTelnet();
+    afx_msg void OnUpdateNewGroup(CCmdUI* cmdUI);
+    afx_msg void OnUpdateRename(CCmdUI* cmdUI);
+    afx_msg void OnUpdateRemove(CCmdUI* cmdUI);
+    afx_msg void OnUpdateNotDevice(CCmdUI* cmdUI);
+    afx_msg void OnUpdateDevice(CCmdUI* cmdUI);
+    afx_msg void OnUpdateRealDevice(CCmdUI* cmdUI);
+    afx_msg void OnUpdateLoggedIn(CCmdUI* cmdUI);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void ClearTree();
+    DWORD ItemData(HTREEITEM item) const;
+    void StartLabelEdit(HTREEITEM item);
+    // The label an edit may give the item: the old label when another item of its branch has the
+    // text; an empty text when the edit must stay open.
+    CString CheckedLabel(HTREEITEM item, CString text, BOOL* duplicate);
+    void ApplyLabel(HTREEITEM item, const CString& text);
+    void CommitLabelEdit();
+    void CancelLabelEdit();
+    void EndDrag();
+    void DragTick();
+    BOOL IsLoggedIn() const;
+    void ShowContextMenu(HTREEITEM item);
+
+    CTreeCtrlEx m_tree;
+    HTREEITEM m_root = nullptr;
+    HTREEITEM m_real = nullptr;
+    HTREEITEM m_virtual = nullptr;
+    HTREEITEM m_nt = nullptr;
+    HTREEITEM m_current = nullptr;
+    CPtrList m_deviceList;      // DeviceInfo*, owned
+    CImageList m_imageList;
+    UINT_PTR m_scrollTimer = 0;
+    BOOL m_dragging = FALSE;
+    CImageList* m_dragImage = nullptr;
+    HTREEITEM m_dragItem = nullptr;
+    HTREEITEM m_dropTarget = nullptr;
+    int m_deleteRemovesData = 0;
+    DeviceInfo m_selectedDevice;
+    BOOL m_committing = FALSE;
+    BOOL m_loggedIn = FALSE;
+};

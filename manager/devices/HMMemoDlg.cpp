@@ -1,0 +1,92 @@
+#include "manager/devices/HMMemoDlg.h"
+
+#include "manager/datastore/HMDataManager.h"
+#include "manager/devices/HMMemoView.h"
+#include "manager/shell/HMShellDefs.h"
+#include "res/HollixManager/resource.h"
+
+BEGIN_MESSAGE_MAP(CHMMemoDlg, CHMSkinDialog)
+    ON_COMMAND(IDC_MEMO_SAVE, &CHMMemoDlg::OnSave)
+    ON_COMMAND(IDC_MEMO_CLOSE, &CHMMemoDlg::OnCloseButton)
+    ON_EN_CHANGE(IDC_MEMO_EDIT, &CHMMemoDlg::OnEditChange)
+END_MESSAGE_MAP()
+
+CHMMemoDlg::CHMMemoDlg(CWnd* parent) : CHMSkinDialog(IDD_MEMO, IDB_MEMO_FACE, parent)
+{
+}
+
+void CHMMemoDlg::DoDataExchange(CDataExchange* dx)
+{
+    CHMSkinDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_MEMO_EDIT, m_edit);
+    DDX_Control(dx, IDC_MEMO_SAVE, m_save);
+    DDX_Control(dx, IDC_MEMO_CLOSE, m_close);
+}
+
+BOOL CHMMemoDlg::OnInitDialog()
+{
+    CHMSkinDialog::OnInitDialog();
+    m_save.SetBitmaps(IDB_MEMO_SAVE, IDB_MEMO_SAVE_HOVER, IDB_MEMO_SAVE_PRESSED, IDB_MEMO_SAVE_DISABLED);
+    m_close.SetBitmaps(IDB_CLOSE, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED, IDB_CLOSE_DISABLED);
+    AddSkinButton(&m_save);
+    AddSkinButton(&m_close);
+    m_edit.SetLimitText(450);
+    CString memo;
+    m_readOk = HMReadMemo(m_target, &m_device, &m_port, &memo);
+    if (m_readOk)
+        m_edit.SetWindowText(MemoFromStored(memo));
+    m_changed = FALSE;
+    return TRUE;
+}
+
+BOOL CHMMemoDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_SYSKEYDOWN && msg->wParam == VK_F4)
+        return TRUE;
+    return CHMSkinDialog::PreTranslateMessage(msg);
+}
+
+// Enter makes a new line in the memo; anywhere else it is swallowed.
+BOOL CHMMemoDlg::TakesEnter(const MSG* msg) const
+{
+    return msg->hwnd != m_edit.GetSafeHwnd();
+}
+
+void CHMMemoDlg::OnEditChange()
+{
+    m_changed = TRUE;
+}
+
+// A record that could not be read holds only its name or title: writing it would wipe the
+// device's address, MAC and password (or the port's settings), so nothing is saved then.
+void CHMMemoDlg::Save()
+{
+    if (!m_readOk)
+        return;
+    CString text;
+    m_edit.GetWindowText(text);
+    text.TrimRight();
+    text = MemoToStored(text);
+    CHMDataManager* data = CHMDataManager::GetInstance();
+    if (!m_target.IsPortMemo()) {
+        m_device.memo = text;
+        data->UpdateDeviceSection(m_target.DeviceKind(), m_target.deviceName, &m_device);
+        return;
+    }
+    m_port.memo = text;
+    data->UpdatePortEverywhere(m_target.deviceName, m_target.deviceIp, m_target.portTitle, m_port);
+}
+
+void CHMMemoDlg::OnSave()
+{
+    Save();
+    EndDialog(IDOK);
+}
+
+void CHMMemoDlg::OnCloseButton()
+{
+    if (m_changed && ::MessageBoxA(GetSafeHwnd(), "Memo data changed!\r\n\r\nSave now?", HM_MAIN_WINDOW_TITLE,
+                                   MB_YESNO | MB_ICONQUESTION) == IDYES)
+        Save();
+    EndDialog(IDOK);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Edits and saves the memo of one device or port.
+
+#include "framework/Framework.h"
+#include "manager/datastore/HMRecords.h"
+#include "manager/devices/HMSkinDialog.h"
+#include "manager/devices/MemoTarget.h"
+
+class CHMMemoDlg : public CHMSkinDialog {
+public:
+    explicit CHMMemoDlg(CWnd* parent = nullptr);
+
+    void SetTarget(const MemoTarget& target) { m_target = target; }
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    BOOL TakesEnter(const MSG* msg) const override;
+
+    afx_msg void OnSave();
+    afx_msg void OnCloseButton();
+    afx_msg void OnEditChange();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Save();
+
+    CEdit m_edit;
+    CHMBmpButton m_save;
+    CHMBmpButton m_close;
+    BOOL m_changed = FALSE;
+    BOOL m_readOk = FALSE;
+    MemoTarget m_target;
+    DeviceInfo m_device;
+    PortInfo m_port;
+};

@@ -1,0 +1,88 @@
+#include "manager/devices/HMSkinDialog.h"
+
+BEGIN_MESSAGE_MAP(CHMSkinDialog, CDialog)
+    ON_WM_PAINT()
+    ON_WM_MOVE()
+END_MESSAGE_MAP()
+
+CHMSkinDialog::CHMSkinDialog(UINT templateId, UINT backgroundId, CWnd* parent)
+    : CDialog(templateId, parent), m_backgroundId(backgroundId)
+{
+}
+
+void CHMSkinDialog::AddSkinButton(CHMBmpButton* button)
+{
+    m_buttons.push_back(button);
+    UpdateHitRects();
+}
+
+void CHMSkinDialog::UpdateHitRects()
+{
+    for (CHMBmpButton* button : m_buttons) {
+        if (button->GetSafeHwnd() == nullptr)
+            continue;
+        CRect rect;
+        button->GetWindowRect(&rect);
+        button->SetHitRect(rect.left, rect.top, rect.right, rect.bottom);
+    }
+}
+
+void CHMSkinDialog::OnPaint()
+{
+    CPaintDC dc(this);
+    if (m_background.GetSafeHandle() == nullptr && !m_background.LoadBitmap(m_backgroundId))
+        return;
+    CDC memory;
+    if (!memory.CreateCompatibleDC(&dc))
+        return;
+    BITMAP info;
+    m_background.GetBitmap(&info);
+    CBitmap* old = memory.SelectObject(&m_background);
+    dc.BitBlt(0, 0, info.bmWidth, info.bmHeight, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+}
+
+void CHMSkinDialog::OnMove(int x, int y)
+{
+    CDialog::OnMove(x, y);
+    UpdateHitRects();
+}
+
+// TRUE when the message lies over a disabled button and must not reach the dialog.
+BOOL CHMSkinDialog::RelayMouse(MSG* msg)
+{
+    CPoint point(msg->pt);
+    BOOL swallow = FALSE;
+    for (CHMBmpButton* button : m_buttons) {
+        if (button->GetSafeHwnd() == nullptr)
+            continue;
+        if (button->UpdateState(msg->message, point) && button->IsDisabled())
+            swallow = TRUE;
+    }
+    return swallow;
+}
+
+BOOL CHMSkinDialog::PreTranslateMessage(MSG* msg)
+{
+    switch (msg->message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        if (RelayMouse(msg))
+            return TRUE;
+        break;
+    case WM_KEYDOWN:
+        if (msg->wParam == VK_ESCAPE) {
+            OnEscapeKey();
+            return TRUE;
+        }
+        if (msg->wParam == VK_RETURN && TakesEnter(msg)) {
+            OnEnterKey();
+            return TRUE;
+        }
+        break;
+    default:
+        break;
+    }
+    return CDialog::PreTranslateMessage(msg);
+}

@@ -1,0 +1,20 @@
+#include "manager/shell/AboutDlg.h"
+
+#include "res/HollixManager/resource.h"
+
+CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX)
+{
+}
+
+void CAboutDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_ABOUT_LINK, m_link);
+}
+
+BOOL CAboutDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_link.SetURL("http://www.parvane.example/");
+    return TRUE;
+}

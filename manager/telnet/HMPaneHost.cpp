@@ -1,0 +1,15 @@
+#include "manager/telnet/HMPaneHost.h"
+
+static IHMPaneHost* g_paneHost = nullptr;
+
+IHMPaneHost* HMGetPaneHost()
+{
+    if (g_paneHost != nullptr)
+        return g_paneHost;
+    return dynamic_cast<IHMPaneHost*>(AfxGetMainWnd());
+}
+
+void HMSetPaneHost(IHMPaneHost* host)
+{
+    g_paneHost = host;
+}

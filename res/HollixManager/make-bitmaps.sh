@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Draws HollixManager's bitmaps (run once; the .bmp files are kept in the repository).
+set -eu
+cd "$(dirname "$0")"
+F=DejaVu-Sans
+FB=DejaVu-Sans-Bold
+out() { local name=$1; shift; convert "$@" -alpha off -type TrueColor "BMP3:$name"; }
+
+# Buttons: normal, hover, pressed, disabled faces with a label.
+button() { # file w h label bg fg
+  out "$1" -size "$2x$3" "xc:$5" -fill none -stroke '#30406a' -draw "rectangle 0,0 $(($2-1)),$(($3-1))" \
+      -stroke none -fill "$6" -font $FB -pointsize 11 -gravity center -annotate +0+0 "$4"
+}
+button ok_normal.bmp 52 24 OK '#d8e2f4' '#1c2c50'
+button ok_hover.bmp 52 24 OK '#eef3fc' '#1c2c50'
+button ok_pressed.bmp 52 24 OK '#9fb4dc' '#ffffff'
+button cancel_normal.bmp 52 24 Cancel '#d8e2f4' '#1c2c50'
+button cancel_hover.bmp 52 24 Cancel '#eef3fc' '#1c2c50'
+button cancel_pressed.bmp 52 24 Cancel '#9fb4dc' '#ffffff'
+button change_normal.bmp 46 22 Change '#d8e2f4' '#1c2c50'
+button change_hover.bmp 46 22 Change '#eef3fc' '#1c2c50'
+button change_pressed.bmp 46 22 Change '#9fb4dc' '#ffffff'
+button save_normal.bmp 52 24 Save '#d8e2f4' '#1c2c50'
+button save_hover.bmp 52 24 Save '#eef3fc' '#1c2c50'
+button save_pressed.bmp 52 24 Save '#9fb4dc' '#ffffff'
+button save_disabled.bmp 52 24 Save '#c8c8c8' '#8a8a8a'
+button close_normal.bmp 52 24 Close '#d8e2f4' '#1c2c50'
+button close_hover.bmp 52 24 Close '#eef3fc' '#1c2c50'
+button close_pressed.bmp 52 24 Close '#9fb4dc' '#ffffff'
+button close_disabled.bmp 52 24 Close '#c8c8c8' '#8a8a8a'
+
+# Dialog faces.
+face() { # file w h title
+  out "$1" -size "$2x$3" gradient:'#5f7fc0'-'#e8eef8' -fill '#ffffff' -font $FB -pointsize 15 \
+      -gravity northwest -annotate +14+10 "$4"
+}
+face login_face.bmp 360 200 'Hollix Manager Log-in'
+convert login_face.bmp -fill '#1c2c50' -font $F -pointsize 12 -annotate +130+98 'Password' -alpha off BMP3:login_face.bmp
+face password_face.bmp 376 190 'Change password'
+convert password_face.bmp -fill '#1c2c50' -font $F -pointsize 11 -annotate +40+50 'Current' \
+    -annotate +40+76 'New' -annotate +40+102 'Confirm' -alpha off BMP3:password_face.bmp
+face memo_face.bmp 420 330 'Memo'
+face sender_face.bmp 290 160 'Command Sender'
+
+# Splash, basic-view picture and memo-pane decorations.
+out splash.bmp -size 420x240 gradient:'#203870'-'#6488ce' -fill '#ffffff' -font $FB -pointsize 32 \
+    -gravity center -annotate +0-20 'Hollix Manager' -font $F -pointsize 14 -annotate +0+25 'Parvane'
+out picture.bmp -size 160x60 "xc:rgb(100,136,206)" -fill '#dfe8f8' -font $FB -pointsize 20 \
+    -gravity center -annotate +0+0 'HOLLIX'
+out memo_left.bmp -size 120x20 'xc:#f5e4da' -fill '#184a9a' -font $FB -pointsize 12 -gravity west -annotate +4+0 'Memo'
+out memo_right.bmp -size 20x20 'xc:#f5e4da' -fill '#184a9a' -draw 'circle 10,10 10,4'
+
+# Image strips: tree (11 images 16x15), port rows (8 images 16x16), tool bar (20x20).
+strip() { # file w h colours...
+  local file=$1 w=$2 h=$3; shift 3
+  local args=() i=0
+  for c in "$@"; do
+    args+=( -fill "$c" -draw "rectangle $((i*w+2)),2 $((i*w+w-3)),$((h-3))" ); i=$((i+1))
+  done
+  out "$file" -size "$((w*i))x$h" "xc:${STRIP_BG:-#ff00ff}" "${args[@]}"
+}
+strip tree.bmp 16 15 '#3060c0' '#d0a020' '#e0c060' '#20a040' '#8040c0' '#b080e0' '#40a0a0' '#a05020' '#d08040' '#606060' '#c02020'
+strip ports.bmp 16 16 '#a0a0a0' '#20a040' '#a0a0a0' '#2080c0' '#a0a0a0' '#20c0a0' '#a0a0a0' '#4040e0'
+STRIP_BG='#c0c0c0' strip toolbar.bmp 20 20 '#3060c0' '#20a040' '#d0a020' '#c02020' '#8040c0' '#40a0a0' '#a05020' '#606060' '#2080c0'
+out toolbar16.bmp -size 144x15 'xc:#c0c0c0'
+
+# Program icon (also the command sender's).
+convert -size 32x32 'xc:#203870' -fill '#ffffff' -font $FB -pointsize 22 -gravity center -annotate +0+0 'H' \
+    \( -clone 0 -resize 16x16 \) HollixManager.ico

@@ -1,0 +1,323 @@
+// HollixManager as a whole: start-up, splash, log-in, panes, HollixSysLog control, messages from
+// HollixSysLog, second start, exit, and what it leaves in the files and the registry. This program
+// drives it by window messages; copied as HollixSysLog.exe it is also the syslog program's stand-in.
+
+#include "manager/common/HMCommon.h"
+#include "manager/datastore/HMDataManager.h"
+#include "tests/harness/HxTest.h"
+#include "tests/shell/ShellDriver.h"
+#include "tests/shell/SyslogStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using namespace shelltest;
+
+namespace {
+
+const UINT kLogin = 32783;
+const UINT kSyslogStartStop = 32825;
+
+std::string Folder()
+{
+    return hxtest::ProgramFolder();
+}
+
+bool IsStandInRun(int argc, char** argv)
+{
+    (void)argc;
+    (void)argv;
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const char* name = strrchr(path, '\\');
+    return name != nullptr && lstrcmpiA(name + 1, "HollixSysLog.exe") == 0;
+}
+
+void InstallStandIn()
+{
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    CopyFileA(self, (Folder() + "HollixSysLog.exe").c_str(), FALSE);
+}
+
+bool WaitFor(const std::function<bool()>& condition, DWORD ms)
+{
+    DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start >= ms)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+// One running HollixManager, ended with the test.
+class Manager {
+public:
+    bool Start(const std::string& arguments = std::string())
+    {
+        return m_process.Start("\"" + Folder() + "HollixManager.exe\"" + arguments);
+    }
+    DWORD Id() const { return m_process.Id(); }
+    hxtest::Process& Process() { return m_process; }
+    HWND Main()
+    {
+        for (HWND window : ProcessWindows(m_process.Id(), false)) {
+            char text[256] = "", cls[64] = "";
+            GetWindowTextA(window, text, sizeof text);
+            GetClassNameA(window, cls, sizeof cls);
+            if (strcmp(text, kMainTitle) == 0 && strcmp(cls, "#32770") != 0)
+                return window;
+        }
+        return nullptr;
+    }
+    HWND WaitForLoginDialog(DWORD ms = 30000) { return WaitForDialog(m_process.Id(), " Log-in", ms); }
+    // Types the password into the log-in dialog and presses its OK button.
+    void TypePassword(HWND dialog, const char* password)
+    {
+        SetDlgItemTextA(dialog, 1006, password);
+        ClickStatic(dialog, 1113);
+    }
+    bool Login(const char* password = "marlupe")
+    {
+        HWND dialog = WaitForLoginDialog();
+        if (!dialog)
+            return false;
+        TypePassword(dialog, password);
+        return WaitFor([&] { return !IsWindow(dialog); }, 10000);
+    }
+    bool Logout()
+    {
+        PostMessageA(Main(), WM_COMMAND, kLogin, 0);
+        HWND box = WaitForDialog(m_process.Id(), kMainTitle, 10000);
+        if (!box)
+            return false;
+        PressButton(box, IDYES);
+        return WaitFor([&] { return !IsWindow(box); }, 10000);
+    }
+    bool Close(DWORD ms = 20000)
+    {
+        PostMessageA(Main(), WM_CLOSE, 0, 0);
+        return m_process.Wait(ms);
+    }
+
+private:
+    hxtest::Process m_process;
+};
+
+void SendCopyData(HWND target, int code, const std::string& first, const std::string& second, DWORD size = 516,
+                  bool terminate = true)
+{
+    char payload[516] = {};
+    memcpy(payload, &code, 4);
+    if (terminate) {
+        lstrcpynA(payload + 4, first.c_str(), 256);
+        lstrcpynA(payload + 260, second.c_str(), 256);
+    } else {
+        memset(payload + 4, 'x', 256);
+        memset(payload + 260, 'y', 256);
+    }
+    COPYDATASTRUCT data = {0, size, payload};
+    SendMessageA(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+}
+
+// A real device "dev1" with one enabled port "console1" on TCP 4001.
+void StoreDetectableDevice()
+{
+    CHMDataManager* data = CHMDataManager::GetInstance();
+    data->InitDataFolders();
+    DeviceInfo device;
+    device.name = "dev1";
+    device.ip = "10.1.2.3";
+    ASSERT_TRUE(data->WriteDeviceSection(DEVICE_KIND_REL, &device));
+    PortInfo port;
+    port.Reset();
+    port.port = "1";
+    port.benable = "1";
+    port.protocol = "0";
+    port.destport = "4001";
+    port.porttitle = "console1";
+    port.device_ip = "10.1.2.3";
+    ASSERT_TRUE(data->AppendPort(DEVICE_KIND_REL, "dev1", port));
+}
+
+DWORD ReadBinarySize(const char* value)
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\PARVANE\\HollixManager", 0, KEY_READ, &key) != 0)
+        return 0;
+    DWORD type = 0, size = 0;
+    LONG rc = RegQueryValueExA(key, value, nullptr, &type, nullptr, &size);
+    RegCloseKey(key);
+    return rc == 0 && type == REG_BINARY ? size : 0;
+}
+
+} // namespace
+
+TEST(ShellProgram, SplashLoginPanesSyslogCopyDataAndExit)
+{
+    InstallStandIn();
+    Manager manager;
+    ASSERT_TRUE(manager.Start());
+
+    // A first start lays out the folders and writes the default settings.
+    ASSERT_TRUE(manager.WaitForLoginDialog()) << "no log-in dialog after the splash";
+    for (const char* folder : {"data", "cnf", "log", "lib"})
+        EXPECT_TRUE(hxtest::FileExists(Folder() + folder)) << folder;
+    EXPECT_TRUE(hxtest::FileExists(Folder() + "data\\CNF_SYS.dat"));
+    HWND main = manager.Main();
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(IsWindowVisible(main));
+    EXPECT_EQ(TreeItemCount(main), 0);
+
+    // A wrong password is refused and the dialog stays.
+    HWND login = manager.WaitForLoginDialog();
+    manager.TypePassword(login, "wrong");
+    HWND box = WaitForDialog(manager.Id(), kMainTitle, 10000);
+    ASSERT_TRUE(box);
+    EXPECT_NE(DialogText(box).find("Login incorrect!"), std::string::npos);
+    PressButton(box, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
+    EXPECT_TRUE(IsWindow(login));
+
+    manager.TypePassword(login, "marlupe");
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(login); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return LogHas(Folder(), "User Login"); }, 5000));
+    EXPECT_EQ(TreeItemCount(main), 4) << "Hollix, Devices, NT Device, Groups";
+
+    // While logged in the window cannot be closed.
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(manager.Process().Wait(1500));
+
+    // A second start brings the first to the front and ends.
+    Manager second;
+    ASSERT_TRUE(second.Start());
+    EXPECT_TRUE(second.Process().Wait(30000));
+    EXPECT_EQ(manager.Main(), main);
+
+    // Syslog program: started, restarted within one watchdog period after it dies, stopped.
+    PostMessageA(main, WM_COMMAND, kSyslogStartStop, 0);
+    ASSERT_TRUE(WaitFor([] { return SyslogProcessId() != 0; }, 15000));
+    DWORD first = SyslogProcessId();
+    HANDLE firstProcess = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, first);
+    ASSERT_TRUE(firstProcess);
+    TerminateProcess(firstProcess, 1);
+    WaitForSingleObject(firstProcess, 5000);
+    CloseHandle(firstProcess);
+    EXPECT_TRUE(WaitFor([&] { DWORD id = SyslogProcessId(); return id != 0 && id != first; }, 8000))
+        << "not restarted within the watchdog period";
+    DWORD restarted = SyslogProcessId();
+
+    // Messages from the syslog program: a deleted log file, a detected line, unterminated texts,
+    // and a record of the wrong size.
+    StoreDetectableDevice();
+    SendCopyData(main, 8029, "C:\\logs\\dev1\\LOG_SYS_20260101.log", "");
+    EXPECT_TRUE(LogHas(Folder(), "Syslog Deamon! C:\\logs\\dev1\\LOG_SYS_20260101.log Delete "));
+    SendCopyData(main, 8028, "  dev1 ", " console1  ");
+    EXPECT_TRUE(LogHas(Folder(), "connect try to console1 ( 10.1.2.3 : 4001 )"));
+    SendCopyData(main, 8029, "", "", 516, false);
+    EXPECT_TRUE(LogHas(Folder(), "Syslog Deamon! " + std::string(255, 'x') + " Delete "));
+    SendCopyData(main, 8029, "C:\\wrong-size.log", "", 515);
+    EXPECT_FALSE(LogHas(Folder(), "wrong-size"));
+
+    PostMessageA(main, WM_COMMAND, kSyslogStartStop, 0);
+    HANDLE restartedProcess = OpenProcess(SYNCHRONIZE, FALSE, restarted);
+    ASSERT_TRUE(restartedProcess);
+    EXPECT_EQ(WaitForSingleObject(restartedProcess, 10000), WAIT_OBJECT_0);
+    CloseHandle(restartedProcess);
+
+    // Log-out empties the panes; a detected line is then ignored.
+    ASSERT_TRUE(manager.Logout());
+    EXPECT_TRUE(WaitFor([&] { return LogHas(Folder(), "User Logout"); }, 5000));
+    EXPECT_EQ(TreeItemCount(main), 0);
+    size_t before = ManagerLogLines(Folder()).size();
+    SendCopyData(main, 8028, "dev1", "console1");
+    EXPECT_EQ(ManagerLogLines(Folder()).size(), before);
+
+    ASSERT_TRUE(manager.Close());
+    EXPECT_EQ(ReadBinarySize("LastWindowPos"), 16u);
+    EXPECT_EQ(ReadBinarySize("LastFramePos"), 12u);
+}
+
+TEST(ShellProgram, HungSyslogProgramIsEndedWhenHollixManagerCloses)
+{
+    InstallStandIn();
+    hxtest::WriteFileBytes(Folder() + "standin.hang", "1");
+    Manager manager;
+    ASSERT_TRUE(manager.Start());
+    ASSERT_TRUE(manager.Login());
+    HWND main = manager.Main();
+    PostMessageA(main, WM_COMMAND, kSyslogStartStop, 0);
+    ASSERT_TRUE(WaitFor([] { return SyslogProcessId() != 0; }, 15000));
+    HANDLE standIn = OpenProcess(SYNCHRONIZE, FALSE, SyslogProcessId());
+    ASSERT_TRUE(manager.Logout());
+    EXPECT_TRUE(manager.Close(30000)) << "a hung syslog program hangs HollixManager";
+    EXPECT_EQ(WaitForSingleObject(standIn, 5000), WAIT_OBJECT_0);
+    CloseHandle(standIn);
+    DeleteFileA((Folder() + "standin.hang").c_str());
+}
+
+TEST(ShellProgram, KeyEndsTheSplashAndMissingSyslogProgramIsReported)
+{
+    DeleteFileA((Folder() + "HollixSysLog.exe").c_str());
+    Manager manager;
+    ASSERT_TRUE(manager.Start());
+    HWND splash = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (HWND window : ProcessWindows(manager.Id(), true)) {
+            char text[64] = "";
+            GetWindowTextA(window, text, sizeof text);
+            if (text[0] == '\0' && (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST))
+                splash = window;
+        }
+        return splash != nullptr;
+    }, 30000));
+    // The key is taken as soon as the message loop runs; the splash then goes and announces the
+    // start-up once: a second announcement would open a second log-in dialog.
+    PostMessageA(splash, WM_KEYDOWN, 'A', 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(splash); }, 10000));
+    ASSERT_TRUE(manager.WaitForLoginDialog(10000));
+    Sleep(4000);
+    int logins = 0;
+    for (HWND window : ProcessWindows(manager.Id(), true)) {
+        char text[64] = "";
+        GetWindowTextA(window, text, sizeof text);
+        if (strcmp(text, " Log-in") == 0)
+            ++logins;
+    }
+    EXPECT_EQ(logins, 1);
+    ASSERT_TRUE(manager.Login());
+    // Without the program file a start is refused with a message, and monitoring stays off, so
+    // the next try reports it again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        PostMessageA(manager.Main(), WM_COMMAND, kSyslogStartStop, 0);
+        HWND box = WaitForDialog(manager.Id(), kMainTitle, 10000);
+        ASSERT_TRUE(box);
+        EXPECT_NE(DialogText(box).find("Syslog program does not exist!"), std::string::npos);
+        PressButton(box, IDOK);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
+    }
+    ASSERT_TRUE(manager.Logout());
+    EXPECT_TRUE(manager.Close());
+}
+
+TEST(ShellProgram, EmbeddingAndRegistrationStartsEndWithoutWindow)
+{
+    for (const char* arguments : {" -Embedding", " /Automation", " /RegServer", " -unregserver"}) {
+        Manager manager;
+        ASSERT_TRUE(manager.Start(arguments));
+        EXPECT_TRUE(manager.Process().Wait(20000)) << arguments;
+        EXPECT_EQ(manager.Main(), nullptr) << arguments;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (IsStandInRun(argc, argv))
+        return RunSyslogStandIn();
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
