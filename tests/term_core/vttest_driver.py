@@ -6,6 +6,8 @@ hand from what the terminal must do.
 
     vttest_driver.py HOST_EXE            run the checks
     vttest_driver.py HOST_EXE --show     print every screen reached (for writing expectations)
+
+HX_VTTEST_CAPTURE=file keeps what vttest wrote (the fuzz target's seeds come partly from it).
 """
 import fcntl
 import json
@@ -145,6 +147,10 @@ def main():
                     failures.append('%s: %s' % (name, why))
     finally:
         s.close()
+        capture = os.environ.get('HX_VTTEST_CAPTURE')
+        if capture:
+            with open(capture, 'wb') as f:
+                f.write(bytes(s.log))
     for f in failures:
         print('FAIL', f)
     print('vttest: %d checks, %d failed' % (checked, len(failures)))
