@@ -459,13 +459,24 @@ TEST(Proxy, CreationFailuresLeaveNoSocketToClose)
     SessionConfig cfg = ProxyConfig(PROXY_CMD, 1);
     EXPECT_STREQ(s.Connect(cfg, "127.0.0.1", 23), "Proxy error: Unknown proxy method");
     s.Disconnect();   // frees the backend, which closes the socket that never was
-    cfg = ProxyConfig(PROXY_SOCKS5, 1);
-    cfg.ProxyLocalhost = 0;
-    LoopbackPeer direct;
-    int port = direct.Listen();
-    ASSERT_EQ(s.Connect(cfg, "127.0.0.1", port), nullptr);
-    EXPECT_TRUE(direct.Accept()) << "a local destination connects directly";
-    EXPECT_EQ(direct.ReadAtLeast(21, 3000).size(), 21u);
+}
+
+TEST(Proxy, LocalDestinationsConnectDirectly)
+{
+    // Proxy names resolved at the proxy too (HTTP, automatic): a loopback address still goes direct.
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        for (int method : {PROXY_SOCKS4, PROXY_SOCKS5, PROXY_HTTP, PROXY_TELNET}) {
+            SCOPED_TRACE(testing::Message() << host << " method " << method);
+            StandInSession s;
+            SessionConfig cfg = ProxyConfig(method, 1);
+            cfg.ProxyLocalhost = 0;
+            LoopbackPeer direct;
+            int port = direct.Listen();
+            ASSERT_EQ(s.Connect(cfg, host, port), nullptr);
+            EXPECT_TRUE(direct.Accept()) << "a local destination connects directly";
+            EXPECT_EQ(direct.ReadAtLeast(21, 3000).size(), 21u);
+        }
+    }
 }
 
 TEST(Proxy, RefusalReadInTheCloseNoticeStopsTheLoop)

@@ -729,7 +729,10 @@ SockAddr CHollixProxy::NameLookup(const char* host, int port, char** canonicalNa
                                   const SessionConfig* cfg)
 {
     (void)port;
-    if (cfg->ProxyMethod != PROXY_NONE && ResolvesAtProxy(cfg) && UsesProxy(nullptr, host, cfg)) {
+    // An address text is resolved here whatever the proxy settings: it needs no name service,
+    // and the localhost rule can only see a loopback destination in its address.
+    if (cfg->ProxyMethod != PROXY_NONE && ResolvesAtProxy(cfg) && !CWinNetwork::IsNumericHost(host) &&
+        UsesProxy(nullptr, host, cfg)) {
         *canonicalName = str_dup(host);
         return CWinNetwork::NoNameLookup(host);
     }

@@ -318,6 +318,11 @@ int CWinNetwork::IsLocalHostName(const char* text)
     return strcmp(text, "localhost") == 0;
 }
 
+int CWinNetwork::IsNumericHost(const char* text)
+{
+    return g_bound && g_ws.inet_addr(text) != INADDR_NONE;
+}
+
 void CWinNetwork::LoadInterfaces()
 {
     static_assert(sizeof(INTERFACE_INFO) == 76, "interface record size");

@@ -83,6 +83,8 @@ public:
     static const char* AddressError(SockAddr addr);
     static void FreeAddress(SockAddr addr);
     static int IsLocalHostName(const char* text);
+    // A host text that is an address already (no name service needed to resolve it).
+    static int IsNumericHost(const char* text);
     int IsLocalAddress(SockAddr addr);
 
     // Takes over addr (frees it). Check the result's SocketError.
