@@ -89,9 +89,15 @@ public:
     }
     CString GetItemText(int index, int subItem) const
     {
-        char buffer[1024] = "";
-        GetItemText(index, subItem, buffer, sizeof buffer);
-        return CString(buffer);
+        // The control cuts the text to the buffer: grow it until the text fits.
+        for (int size = 256; size <= 65536; size *= 2) {
+            CString text;
+            int length = GetItemText(index, subItem, text.GetBuffer(size), size);
+            text.ReleaseBuffer(length < 0 ? 0 : (length < size ? length : size - 1));
+            if (text.GetLength() < size - 1)
+                return text;
+        }
+        return CString();
     }
     DWORD_PTR GetItemData(int index) const
     {

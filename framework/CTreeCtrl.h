@@ -50,15 +50,25 @@ public:
     BOOL SetItem(TVITEMA* item) { return Send(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(item)) != 0; }
     CString GetItemText(HTREEITEM item) const
     {
-        char buffer[1024] = "";
-        TVITEMA tv = {};
-        tv.mask = TVIF_TEXT | TVIF_HANDLE;
-        tv.hItem = item;
-        tv.pszText = buffer;
-        tv.cchTextMax = sizeof buffer;
-        if (!GetItem(&tv))
-            return CString();
-        return CString(tv.pszText ? tv.pszText : "");
+        // The control cuts the text to the buffer: grow it until the text fits.
+        for (int size = 256; size <= 65536; size *= 2) {
+            CString text;
+            TVITEMA tv = {};
+            tv.mask = TVIF_TEXT | TVIF_HANDLE;
+            tv.hItem = item;
+            tv.pszText = text.GetBuffer(size);
+            tv.pszText[0] = '\0';
+            tv.cchTextMax = size;
+            BOOL got = GetItem(&tv);
+            if (got && tv.pszText != text.GetString())
+                return CString(tv.pszText ? tv.pszText : "");
+            text.ReleaseBuffer();
+            if (!got)
+                return CString();
+            if (text.GetLength() < size - 1)
+                return text;
+        }
+        return CString();
     }
     BOOL SetItemText(HTREEITEM item, LPCTSTR text)
     {

@@ -57,6 +57,12 @@ TEST_F(TreeCtrlExTest, InsertItemExSetsTextImagesAndData)
     EXPECT_EQ(tree.GetRootItem(), second);
     EXPECT_EQ(Shape(root), "Devices[1,2,16843012]");
     EXPECT_EQ(Shape(second), "장비 그룹[7,8,2147483649]");
+
+    // A long name survives reading and copying whole.
+    std::string longName(700, 'n');
+    HTREEITEM longItem = Add(TVI_ROOT, longName.c_str(), 0, 1);
+    EXPECT_EQ(std::string(tree.GetItemText(longItem)), longName);
+    EXPECT_EQ(std::string(tree.GetItemText(tree.CopyBranch(root, longItem))), longName);
 }
 
 TEST_F(TreeCtrlExTest, CopyBranchOfLeafAppendsOneEqualItem)
