@@ -22,27 +22,44 @@ void SetIPAddressFromHost(CIPAddressCtrl* control, CString host)
     control->SetAddress(bytes[0], bytes[1], bytes[2], bytes[3]);
 }
 
+namespace {
+
+// The screen's device context for as long as the object lives.
+class ScreenDC {
+public:
+    ScreenDC() : m_dc(::GetDC(nullptr)) {}
+    ~ScreenDC()
+    {
+        if (m_dc)
+            ::ReleaseDC(nullptr, m_dc);
+    }
+    ScreenDC(const ScreenDC&) = delete;
+    ScreenDC& operator=(const ScreenDC&) = delete;
+    HDC get() const { return m_dc; }
+
+private:
+    HDC m_dc;
+};
+
+} // namespace
+
 BOOL GetTextExtentForFont(LPCSTR face, int pointSize, BOOL bold, BOOL italic, BOOL underline, BOOL strikeOut,
                           LPCSTR text, SIZE* size)
 {
-    HDC screen = ::GetDC(nullptr);
-    if (!screen)
+    ScreenDC screen;
+    if (!screen.get())
         return FALSE;
-    int height = -::MulDiv(pointSize, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
-    HFONT font = ::CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic ? TRUE : FALSE,
-                               underline ? TRUE : FALSE, strikeOut ? TRUE : FALSE, DEFAULT_CHARSET,
-                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                               face ? face : "");
-    if (!font) {
-        ::ReleaseDC(nullptr, screen);
+    int height = -::MulDiv(pointSize, ::GetDeviceCaps(screen.get(), LOGPIXELSY), 72);
+    CFont font;
+    if (!font.Attach(::CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic ? TRUE : FALSE,
+                                   underline ? TRUE : FALSE, strikeOut ? TRUE : FALSE, DEFAULT_CHARSET,
+                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                                   face ? face : "")))
         return FALSE;
-    }
-    HGDIOBJ old = ::SelectObject(screen, font);
+    HGDIOBJ old = ::SelectObject(screen.get(), font.GetSafeHandle());
     SIZE extent = {};
-    BOOL measured = ::GetTextExtentPoint32A(screen, text ? text : "", text ? lstrlenA(text) : 0, &extent);
-    ::SelectObject(screen, old);
-    ::DeleteObject(font);
-    ::ReleaseDC(nullptr, screen);
+    BOOL measured = ::GetTextExtentPoint32A(screen.get(), text ? text : "", text ? lstrlenA(text) : 0, &extent);
+    ::SelectObject(screen.get(), old);
     if (measured && size)
         *size = extent;
     return TRUE;
