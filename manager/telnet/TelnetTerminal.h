@@ -9,6 +9,7 @@
 #include "manager/telnet/term/SessionConfig.h"
 #include "manager/telnet/term/TermCharTables.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -185,8 +186,8 @@ public:
 
     // The state: made from the settings, not yet sized. sys must outlive the terminal.
     void Init(const SessionConfig& cfg, const TermCodePages& sys = term_system_codepages());
-    TermState* State() { return m_st; }
-    const TermState* State() const { return m_st; }
+    TermState* State() { return m_st.get(); }
+    const TermState* State() const { return m_st.get(); }
 
     void SetCharacterTables(const CharacterTables* tables);
     void SetLineDiscipline(LineDiscipline* ld);
@@ -280,5 +281,5 @@ private:
     termwchar CellToUnicode(unsigned cell, const TermState& st);
 
     TermSession* m_session;
-    TermState* m_st = nullptr;
+    std::unique_ptr<TermState> m_st;
 };

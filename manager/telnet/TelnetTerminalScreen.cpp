@@ -50,14 +50,13 @@ void CTelnetTerminal::FreeState()
         m_session->PrintJobEnd(m_st->printJob);
     bytechain_clear(&m_st->printerBuf);
     bytechain_clear(&m_st->inbuf);
-    delete m_st;
-    m_st = nullptr;
+    m_st.reset();
 }
 
 void CTelnetTerminal::Init(const SessionConfig& cfg, const TermCodePages& sys)
 {
     FreeState();
-    m_st = new TermState;
+    m_st.reset(new TermState);
     TermState& st = *m_st;
     st.cfg = cfg;
     st.session = m_session;
