@@ -35,8 +35,8 @@ END_MESSAGE_MAP()
 
 CHyperLink::CHyperLink()
     : m_crLinkColour(RGB(0, 0, 238)), m_crVisitedColour(RGB(85, 26, 139)), m_crHoverColour(RGB(255, 0, 0)),
-      m_crBackground(static_cast<COLORREF>(-1)), m_hbrBackground(nullptr), m_bOverControl(FALSE),
-      m_bVisited(FALSE), m_hUnderlineFont(nullptr), m_hStdFont(nullptr), m_hLinkCursor(nullptr),
+      m_crBackground(static_cast<COLORREF>(-1)), m_bOverControl(FALSE), m_bVisited(FALSE),
+      m_hLinkCursor(nullptr),
       m_bOwnCursor(FALSE), m_hToolTip(nullptr)
 {
 }
@@ -46,12 +46,6 @@ CHyperLink::~CHyperLink()
     ::OutputDebugStringA("in CHyperLink::~CHyperLink\n");
     if (m_hLinkCursor && m_bOwnCursor)
         ::DestroyCursor(m_hLinkCursor);
-    if (m_hUnderlineFont)
-        ::DeleteObject(m_hUnderlineFont);
-    if (m_hStdFont)
-        ::DeleteObject(m_hStdFont);
-    if (m_hbrBackground)
-        ::DeleteObject(m_hbrBackground);
     if (m_hToolTip && ::IsWindow(m_hToolTip))
         ::DestroyWindow(m_hToolTip);
 }
@@ -95,9 +89,11 @@ void CHyperLink::PreSubclassWindow()
         font = static_cast<HFONT>(::GetStockObject(SYSTEM_FONT));
     LOGFONTA description = {};
     ::GetObjectA(font, sizeof description, &description);
-    m_hStdFont = ::CreateFontIndirectA(&description);
+    m_StdFont.DeleteObject();
+    m_StdFont.Attach(::CreateFontIndirectA(&description));
     description.lfUnderline = TRUE;
-    m_hUnderlineFont = ::CreateFontIndirectA(&description);
+    m_UnderlineFont.DeleteObject();
+    m_UnderlineFont.Attach(::CreateFontIndirectA(&description));
 
     SetDefaultCursor();
     PositionWindow();
@@ -167,7 +163,7 @@ void CHyperLink::PositionWindow()
     HDC dc = ::GetDC(m_hWnd);
     if (!dc)
         return;
-    HGDIOBJ old = m_hUnderlineFont ? ::SelectObject(dc, m_hUnderlineFont) : nullptr;
+    HGDIOBJ old = m_UnderlineFont.GetSafeHandle() ? ::SelectObject(dc, m_UnderlineFont.GetSafeHandle()) : nullptr;
     ::GetTextExtentPoint32A(dc, text, text.GetLength(), &extent);
     if (old)
         ::SelectObject(dc, old);
@@ -209,9 +205,9 @@ HBRUSH CHyperLink::CtlColor(CDC* dc, UINT ctlColor)
     COLORREF text = m_bOverControl ? m_crHoverColour : (m_bVisited ? m_crVisitedColour : m_crLinkColour);
     dc->SetTextColor(text);
     dc->SetBkMode(TRANSPARENT);
-    if (m_hbrBackground) {
+    if (m_brBackground.GetSafeHandle()) {
         dc->SetBkColor(m_crBackground);
-        return m_hbrBackground;
+        return static_cast<HBRUSH>(m_brBackground.GetSafeHandle());
     }
     return static_cast<HBRUSH>(::GetStockObject(HOLLOW_BRUSH));
 }
@@ -229,7 +225,7 @@ void CHyperLink::OnMouseMove(UINT flags, CPoint point)
 {
     if (!m_bOverControl) {
         m_bOverControl = TRUE;
-        SetLinkFont(m_hUnderlineFont);
+        SetLinkFont(static_cast<HFONT>(m_UnderlineFont.GetSafeHandle()));
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
         ::SetTimer(m_hWnd, kTimerId, kHoverPollMs, nullptr);
     }
@@ -246,7 +242,7 @@ void CHyperLink::OnTimer(UINT_PTR id)
     if (!client.PtInRect(pt)) {
         m_bOverControl = FALSE;
         ::KillTimer(m_hWnd, kTimerId);
-        SetLinkFont(m_hStdFont);
+        SetLinkFont(static_cast<HFONT>(m_StdFont.GetSafeHandle()));
         client.bottom += kUnderlineMargin;
         ::InvalidateRect(m_hWnd, &client, TRUE);
     }

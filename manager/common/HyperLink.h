@@ -49,12 +49,12 @@ private:
     COLORREF m_crVisitedColour;
     COLORREF m_crHoverColour;
     COLORREF m_crBackground;
-    HBRUSH m_hbrBackground;
+    CBrush m_brBackground;
     BOOL m_bOverControl;
     BOOL m_bVisited;
     CString m_strURL;
-    HFONT m_hUnderlineFont;
-    HFONT m_hStdFont;
+    CFont m_UnderlineFont;
+    CFont m_StdFont;
     HCURSOR m_hLinkCursor;
     BOOL m_bOwnCursor;
     HWND m_hToolTip;
