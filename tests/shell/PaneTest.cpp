@@ -1,0 +1,408 @@
+// The panes of the real main frame, built in this program from the program's own resources, with
+// the data store of the test's program folder: device tree, port list, memo pane and dialog,
+// splitter views and the frame's own rules.
+
+#include "framework/Framework.h"
+#include "framework/CSingleDocTemplate.h"
+#include "manager/common/HMCommon.h"
+#include "manager/datastore/HMDataManager.h"
+#include "manager/devices/HMDeviceMessages.h"
+#include "manager/devices/HMDeviceView.h"
+#include "manager/devices/HMMemoDlg.h"
+#include "manager/devices/HMMemoView.h"
+#include "manager/devices/HMPortView.h"
+#include "manager/shell/HMBasicView.h"
+#include "manager/shell/HMSplitterWnd.h"
+#include "manager/shell/HMTopWindow.h"
+#include "manager/shell/HollixManagerDoc.h"
+#include "manager/shell/HollixManagerView.h"
+#include "manager/shell/MainFrame.h"
+#include "manager/telnet/HMConsoleView.h"
+#include "res/HollixManager/resource.h"
+#include "tests/harness/HxTest.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class PaneApp : public CWinApp {
+public:
+    PaneApp() : CWinApp("HollixManager") {}
+};
+
+PaneApp theApp;
+CMainFrame* g_frame = nullptr;
+
+CHMDataManager* Data()
+{
+    return CHMDataManager::GetInstance();
+}
+
+void DeleteDataFiles(const char* pattern)
+{
+    CStringArray names;
+    CString folder = Data()->GetProgramFolder() + "data";
+    if (!ListFiles(folder, pattern, names))
+        return;
+    for (int i = 0; i < names.GetSize(); ++i)
+        ::DeleteFileA(folder + "\\" + names[i]);
+}
+
+bool DeviceFileExists(int kind, const char* name)
+{
+    return hxtest::FileExists(static_cast<const char*>(Data()->GetDeviceFilePath(kind, name)));
+}
+
+void StoreDevice(int kind, const char* name, const char* ip, const char* memo = "")
+{
+    DeviceInfo device;
+    device.name = name;
+    device.ip = ip;
+    device.memo = memo;
+    ASSERT_TRUE(Data()->WriteDeviceSection(kind, &device));
+}
+
+void StorePort(const char* device, const char* ip, const char* title)
+{
+    PortInfo port;
+    port.Reset();
+    port.benable = "1";
+    port.protocol = "0";
+    port.destport = "4001";
+    port.porttitle = title;
+    port.device_ip = ip;
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, device, port));
+}
+
+MSG KeyMessage(HWND window, WPARAM key)
+{
+    MSG msg = {};
+    msg.hwnd = window;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = key;
+    return msg;
+}
+
+class PaneTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW);
+        Data()->InitDataFolders();
+        theApp.AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CHollixManagerDoc),
+                                                     RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CHollixManagerView)));
+        theApp.OnFileNew();
+        g_frame = CMainFrame::GetMainFrame();
+        ASSERT_NE(g_frame, nullptr);
+        g_frame->ShowWindow(SW_SHOW);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(g_frame, nullptr);
+        DeleteDataFiles("DVI_*.dat");
+        DeleteDataFiles("GRP_*.dat");
+    }
+
+    void TearDown() override
+    {
+        if (g_frame->IsLoggedIn())
+            g_frame->Logout();
+    }
+
+    CHMDeviceView* Tree() { return dynamic_cast<CHMDeviceView*>(g_frame->GetView(1)); }
+    CHMPortView* Ports() { return dynamic_cast<CHMPortView*>(g_frame->GetView(2)); }
+    CHMMemoView* Memo() { return dynamic_cast<CHMMemoView*>(g_frame->GetView(3)); }
+
+    HTREEITEM Find(const char* label) { return Tree()->FindItemByLabel(Tree()->GetRootItem(), label); }
+    void Select(HTREEITEM item) { Tree()->GetTree().SelectItem(item); }
+    // Ends a label edit the way Escape does.
+    void CancelEdit()
+    {
+        HWND edit = reinterpret_cast<HWND>(Tree()->GetTree().SendMessage(TVM_GETEDITCONTROL, 0, 0));
+        if (edit != nullptr) {
+            MSG escape = KeyMessage(edit, VK_ESCAPE);
+            Tree()->PreTranslateMessage(&escape);
+        }
+    }
+};
+
+TEST_F(PaneTest, FrameGivesEachPaneByIndex)
+{
+    EXPECT_NE(Tree(), nullptr);
+    EXPECT_NE(Ports(), nullptr);
+    EXPECT_NE(Memo(), nullptr);
+    EXPECT_NE(dynamic_cast<CHMConsoleView*>(g_frame->GetView(5)), nullptr);
+    EXPECT_EQ(g_frame->GetView(4), g_frame->GetView(5));
+    EXPECT_EQ(g_frame->GetView(0), nullptr);
+    EXPECT_EQ(g_frame->GetView(6), nullptr);
+}
+
+TEST_F(PaneTest, LoginBuildsTheTreeAndGroupsComeBackAfterLogout)
+{
+    g_frame->LoginOK();
+    CTreeCtrlEx& tree = Tree()->GetTree();
+    EXPECT_EQ(tree.GetCount(), 4u);
+    HTREEITEM devices = Find("Devices");
+    ASSERT_NE(devices, nullptr);
+    EXPECT_EQ(tree.GetParentItem(Find("NT Device")), devices);
+    EXPECT_EQ(tree.GetParentItem(Find("Groups")), Tree()->GetRootItem());
+
+    for (const char* expected : {"New Device Group", "New Device Group(2)", "New Device Group(3)"}) {
+        Select(Find("Devices"));
+        Tree()->NewGroup();
+        CancelEdit();
+        EXPECT_NE(Find(expected), nullptr) << expected;
+    }
+    g_frame->Logout();
+    EXPECT_EQ(tree.GetCount(), 0u);
+    g_frame->LoginOK();
+    EXPECT_EQ(tree.GetCount(), 7u);
+    EXPECT_NE(Find("New Device Group(3)"), nullptr);
+    EXPECT_EQ(tree.GetParentItem(Find("NT Device")), Find("Devices"));
+}
+
+// Removing deletes the devices of the removed branch only; the tree torn down later while logged
+// in (as when its window goes) must not delete the others.
+TEST_F(PaneTest, RemoveDeletesOnlyTheRemovedDevices)
+{
+    g_frame->LoginOK();
+    DeviceInfo first, second;
+    first.name = "r1";
+    first.ip = "10.0.0.1";
+    second.name = "r2";
+    second.ip = "10.0.0.2";
+    ASSERT_TRUE(Tree()->AddDevice(first, HM_NODE_REAL));
+    ASSERT_TRUE(Tree()->AddDevice(second, HM_NODE_REAL));
+    EXPECT_TRUE(DeviceFileExists(DEVICE_KIND_REL, "r1"));
+    Select(Find("r1"));
+    Tree()->RemoveCurrent(FALSE);
+    EXPECT_EQ(Find("r1"), nullptr);
+    EXPECT_FALSE(DeviceFileExists(DEVICE_KIND_REL, "r1"));
+    Tree()->GetTree().DeleteAllItems();
+    EXPECT_TRUE(DeviceFileExists(DEVICE_KIND_REL, "r2"));
+    Tree()->SendMessage(WM_HM_DEVICE_RELOAD, 0, 0);
+    EXPECT_NE(Find("r2"), nullptr);
+}
+
+// A pasted name may hold characters the key filter keeps out; the rename refuses it and the
+// edit stays open, and a good name then renames the device file.
+TEST_F(PaneTest, RenameRefusesNamesThatCannotBeFileNames)
+{
+    g_frame->LoginOK();
+    DeviceInfo device;
+    device.name = "r3";
+    device.ip = "10.0.0.3";
+    ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
+    HTREEITEM item = Find("r3");
+    CTreeCtrlEx& tree = Tree()->GetTree();
+    for (const char* bad : {"..\\evil", "a/b", "x:y", "  "}) {
+        Select(item);
+        tree.SetFocus();
+        HWND edit = reinterpret_cast<HWND>(tree.SendMessage(TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(item)));
+        ASSERT_NE(edit, nullptr);
+        ::SetWindowTextA(edit, bad);
+        MSG enter = KeyMessage(edit, VK_RETURN);
+        EXPECT_TRUE(Tree()->PreTranslateMessage(&enter));
+        EXPECT_NE(tree.SendMessage(TVM_GETEDITCONTROL, 0, 0), 0) << bad << ": the edit must stay open";
+        CancelEdit();
+        EXPECT_EQ(std::string(tree.GetItemText(item)), "r3");
+    }
+    EXPECT_TRUE(DeviceFileExists(DEVICE_KIND_REL, "r3"));
+    HWND edit = reinterpret_cast<HWND>(tree.SendMessage(TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(item)));
+    ::SetWindowTextA(edit, "  good ");
+    MSG enter = KeyMessage(edit, VK_RETURN);
+    Tree()->PreTranslateMessage(&enter);
+    EXPECT_EQ(std::string(tree.GetItemText(item)), "good");
+    EXPECT_TRUE(DeviceFileExists(DEVICE_KIND_REL, "good"));
+    EXPECT_FALSE(DeviceFileExists(DEVICE_KIND_REL, "r3"));
+}
+
+// The port list keeps no pointer into a list that went, nor a row number of another device.
+TEST_F(PaneTest, PortListForgetsRowsAndRecordsThatGo)
+{
+    StoreDevice(DEVICE_KIND_REL, "p1", "10.0.1.1");
+    StoreDevice(DEVICE_KIND_REL, "p2", "10.0.1.2");
+    for (const char* title : {"a", "b", "c"})
+        StorePort("p1", "10.0.1.1", title);
+    StorePort("p2", "10.0.1.2", "z");
+    g_frame->LoginOK();
+    DeviceInfo p1, p2;
+    p1.name = "p1";
+    p2.name = "p2";
+    CHMPortView* ports = Ports();
+    ports->SendMessage(WM_HM_SHOW_PORTS, reinterpret_cast<WPARAM>(&p1), HM_PORT_FLAGS_REAL);
+    ASSERT_EQ(ports->GetRowCount(), 3);
+    CListCtrl* list = static_cast<CListCtrl*>(ports->GetDlgItem(IDC_PORT_LIST));
+    list->SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list->SendMessage(LVM_SETSELECTIONMARK, 0, 2);
+    list->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(ports->GetSelectedRow(), 2);
+    ASSERT_NE(ports->GetCurrentPort(), nullptr);
+    EXPECT_EQ(std::string(ports->GetCurrentPort()->porttitle), "c");
+    EXPECT_EQ(std::string(Memo()->GetTarget().portTitle), "c");
+
+    ports->SendMessage(WM_HM_SHOW_PORTS, reinterpret_cast<WPARAM>(&p2), HM_PORT_FLAGS_REAL);
+    EXPECT_EQ(ports->GetRowCount(), 1);
+    EXPECT_EQ(ports->GetSelectedRow(), -1);
+    EXPECT_EQ(ports->GetCurrentPort(), nullptr);
+
+    ports->SendMessage(WM_HM_SHOW_PORTS, reinterpret_cast<WPARAM>(&p1), HM_PORT_FLAGS_REAL);
+    ports->RenamePort(1, "renamed");
+    PortInfo port;
+    port.porttitle = "renamed";
+    EXPECT_TRUE(Data()->ReadPort(DEVICE_KIND_REL, "p1", &port));
+    EXPECT_EQ(ports->FindRow(1, "c"), 2);
+    EXPECT_EQ(ports->FindRow(1, "none"), -1);
+
+    ports->SendMessage(WM_HM_PORT_LOGIN_STATE, 0, 0);
+    EXPECT_EQ(ports->GetRowCount(), 0);
+    EXPECT_EQ(ports->GetCurrentPort(), nullptr);
+}
+
+std::function<void(HWND)> g_memoAction;
+bool g_memoDone = false;
+
+void CALLBACK MemoTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND dialog = ::FindWindowA("#32770", " Memo");
+    if (g_memoDone || dialog == nullptr)
+        return;
+    g_memoDone = true;
+    g_memoAction(dialog);
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_MEMO_SAVE, STN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_MEMO_SAVE)));
+}
+
+// Runs the memo dialog; the action runs once the dialog is up, then Save is pressed.
+void RunMemoDialog(const MemoTarget& target, const std::function<void(HWND)>& action)
+{
+    g_memoAction = action;
+    g_memoDone = false;
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 100, MemoTimer);
+    CHMMemoDlg dialog(g_frame);
+    dialog.SetTarget(target);
+    dialog.DoModal();
+    ::KillTimer(nullptr, timer);
+}
+
+TEST_F(PaneTest, MemoIsOneStoredLineShownAsLines)
+{
+    g_frame->LoginOK();
+    DeviceInfo added;
+    added.name = "m1";
+    added.ip = "10.0.2.1";
+    ASSERT_TRUE(Tree()->AddDevice(added, HM_NODE_REAL));
+    StoreDevice(DEVICE_KIND_REL, "m1", "10.0.2.1", "first<EN>second");
+    Select(Find("Devices"));
+    Select(Find("m1"));
+    EXPECT_EQ(std::string(Memo()->GetShownText()), "first\r\nsecond");
+
+    MemoTarget target;
+    target.kind = DEVICE_KIND_REL;
+    target.deviceName = "m1";
+    std::string shown;
+    RunMemoDialog(target, [&](HWND dialog) {
+        char text[512] = "";
+        ::GetDlgItemTextA(dialog, IDC_MEMO_EDIT, text, sizeof text);
+        shown = text;
+        ::SetDlgItemTextA(dialog, IDC_MEMO_EDIT, "  one\r\ntwo  \r\n\r\n");
+    });
+    EXPECT_EQ(shown, "first\r\nsecond");
+    DeviceInfo device;
+    device.name = "m1";
+    ASSERT_TRUE(Data()->ReadDeviceSection(DEVICE_KIND_REL, &device));
+    EXPECT_EQ(std::string(device.memo), "  one<EN>two");
+    EXPECT_EQ(std::string(device.ip), "10.0.2.1");
+
+    // Selecting a group empties the pane.
+    Select(Find("Devices"));
+    EXPECT_EQ(std::string(Memo()->GetShownText()), "");
+}
+
+// A port memo whose port cannot be read must not write a record that holds only its title over
+// the device's port.
+TEST_F(PaneTest, MemoOfAnUnreadablePortSavesNothing)
+{
+    StoreDevice(DEVICE_KIND_REL, "m2", "10.0.2.2");
+    StorePort("m2", "10.0.2.2", "console");
+    std::string before = hxtest::ReadFileBytes(static_cast<const char*>(Data()->GetDeviceFilePath(0, "m2")));
+    MemoTarget target;
+    target.kind = 3;
+    target.deviceName = "m2";
+    target.deviceIp = "10.0.2.2";
+    target.portTitle = "missing";
+    RunMemoDialog(target, [](HWND dialog) { ::SetDlgItemTextA(dialog, IDC_MEMO_EDIT, "text"); });
+    EXPECT_EQ(hxtest::ReadFileBytes(static_cast<const char*>(Data()->GetDeviceFilePath(0, "m2"))), before);
+    target.deviceName = "nobody";
+    target.kind = DEVICE_KIND_REL;
+    RunMemoDialog(target, [](HWND dialog) { ::SetDlgItemTextA(dialog, IDC_MEMO_EDIT, "text"); });
+    EXPECT_FALSE(DeviceFileExists(DEVICE_KIND_REL, "nobody"));
+}
+
+TEST_F(PaneTest, SplitterPaneHoldsSeveralViewsOneShown)
+{
+    CHMSplitterWnd splitter;
+    ASSERT_TRUE(splitter.CreateStatic(g_frame, 1, 1, WS_CHILD, 0x4321));
+    EXPECT_EQ(splitter.AddView(0, 0, RUNTIME_CLASS(CHMBasicView), nullptr), 0);
+    EXPECT_EQ(splitter.AddView(0, 0, RUNTIME_CLASS(CHMBasicView), nullptr), 1);
+    EXPECT_EQ(splitter.GetPane(0, 0), splitter.GetView(1));
+    EXPECT_EQ(splitter.GetView(0)->GetDlgCtrlID(), 0);
+    EXPECT_FALSE(splitter.GetView(0)->IsWindowVisible());
+    EXPECT_EQ(splitter.GetView(7), nullptr);
+    splitter.SwitchView(7);
+    EXPECT_EQ(splitter.GetPane(0, 0), splitter.GetView(1));
+    splitter.SwitchView(0);
+    EXPECT_EQ(splitter.GetPane(0, 0), splitter.GetView(0));
+    int shown = -1;
+    EXPECT_EQ(splitter.GetCurrentView(0, 0, &shown), splitter.GetView(0));
+    EXPECT_EQ(shown, 0);
+    splitter.DestroyWindow();
+}
+
+TEST(FrameRules, WindowRectanglesAndWheelSteps)
+{
+    int width = ::GetSystemMetrics(SM_CXFULLSCREEN);
+    struct {
+        CRect rect;
+        BOOL valid;
+    } rects[] = {
+        {CRect(0, 0, 99, 100), FALSE},                                 // 9900 square pixels
+        {CRect(0, 0, 100, 100), TRUE},
+        {CRect(width - 10, 0, width + 90, 100), FALSE},                // a tenth on the screen
+        {CRect(width - 20, 0, width + 80, 100), TRUE},
+        {CRect(-500, -500, -100, -100), FALSE},
+        {CRect(25, 25, 1000, 700), TRUE},
+    };
+    for (const auto& c : rects)
+        EXPECT_EQ(CMainFrame::IsValidWindowRect(c.rect), c.valid)
+            << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom;
+
+    struct {
+        int position;
+        short delta;
+        int limit;
+        int expected;
+    } wheel[] = {{4, 120, 100, 0}, {10, 120, 100, 4}, {0, -120, 100, 6}, {97, -120, 100, 99}, {3, -120, 0, 0}};
+    for (const auto& c : wheel)
+        EXPECT_EQ(CHMBasicView::NextWheelPosition(c.position, c.delta, c.limit), c.expected) << c.position;
+}
+
+// A message box carrying the program's title must not be taken for its main window.
+TEST(FrameRules, TopWindowSearchSkipsDialogs)
+{
+    HWND box = ::CreateWindowExA(0, "#32770", "HxFindTest", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(HMFindTopWindow("HxFindTest"), nullptr);
+    HWND frame = ::CreateWindowExA(0, "Static", "HxFindTest", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                                   nullptr);
+    EXPECT_EQ(HMFindTopWindow("HxFindTest"), frame);
+    ::DestroyWindow(frame);
+    ::DestroyWindow(box);
+}
+
+} // namespace
