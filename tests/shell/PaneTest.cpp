@@ -17,6 +17,8 @@
 #include "manager/shell/HollixManagerDoc.h"
 #include "manager/shell/HollixManagerView.h"
 #include "manager/shell/MainFrame.h"
+#include "manager/telnet/HMConsoleMessages.h"
+#include "manager/telnet/HMConsoleSession.h"
 #include "manager/telnet/HMConsoleView.h"
 #include "res/HollixManager/resource.h"
 #include "tests/harness/HxTest.h"
@@ -361,6 +363,97 @@ TEST_F(PaneTest, SplitterPaneHoldsSeveralViewsOneShown)
     EXPECT_EQ(splitter.GetCurrentView(0, 0, &shown), splitter.GetView(0));
     EXPECT_EQ(shown, 0);
     splitter.DestroyWindow();
+}
+
+// A session that only records what the console view does with it.
+class RecordingSession : public IHMConsoleSession {
+public:
+    void Setup(LPCSTR title, HWND) override { m_title = title; }
+    void SetAddress(LPCSTR address, int port) override
+    {
+        m_address = address;
+        m_port = port;
+    }
+    BOOL Start() override { return TRUE; }
+    BOOL IsRunning() override { return TRUE; }
+    void PostQuit() override {}
+    void Stop() override {}
+    HWND GetWindow() override { return nullptr; }
+    CString GetAddress() override { return m_address; }
+    CString GetTitle() override { return m_title; }
+    BOOL HasFocus() override { return TRUE; }
+    BOOL IsIconic() override { return FALSE; }
+    void ShowWindow(int) override {}
+    void MoveWindow(int, int) override {}
+    void RequestResize(int, int) override {}
+    void SetTermSize(int, int) override {}
+    void SetDefaultForeground(COLORREF) override {}
+    void SetArranging(BOOL) override {}
+    CSize GetCellSize() override { return CSize(8, 16); }
+    CString GetFontName() override { return "Courier New"; }
+    int GetFontSize() override { return 10; }
+
+    CString m_title;
+    CString m_address;
+    int m_port = 0;
+};
+
+IHMConsoleSession* MakeRecordingSession()
+{
+    return new RecordingSession;
+}
+
+TEST_F(PaneTest, ConsoleReusesSessionsAndNumbersExtraOnes)
+{
+    HMSetConsoleSessionFactory(MakeRecordingSession);
+    g_frame->LoginOK();
+    CHMConsoleView* console = dynamic_cast<CHMConsoleView*>(g_frame->GetView(5));
+    ASSERT_NE(console, nullptr);
+    ConnectRequest request;
+    request.Set("10.0.0.5", "T", 4001);
+    console->SendMessage(WM_HM_CONNECT_PORT, reinterpret_cast<WPARAM>(&request), 0);
+    console->SendMessage(WM_HM_CONNECT_PORT, reinterpret_cast<WPARAM>(&request), 0);
+    EXPECT_EQ(console->GetSessionCount(), 1);
+    ConnectRequest other;
+    other.Set("10.0.0.5", "U", 4002);
+    console->SendMessage(WM_HM_CONNECT_PORT, reinterpret_cast<WPARAM>(&other), 0);
+    EXPECT_EQ(console->GetSessionCount(), 2);
+    for (const char* expected : {"T (1)", "T (2)"}) {
+        ConnectRequest extend;
+        extend.Set("10.0.0.5", "T", 4001);
+        console->SendMessage(WM_HM_CONNECT_EXTEND_PORT, reinterpret_cast<WPARAM>(&extend), 0);
+        EXPECT_STREQ(extend.title, expected);
+    }
+    EXPECT_EQ(console->GetSessionCount(), 4);
+    EXPECT_EQ(std::string(console->GetSession(3)->GetTitle()), "T (2)");
+    g_frame->Logout();
+    EXPECT_EQ(console->GetSessionCount(), 0);
+    HMSetConsoleSessionFactory(nullptr);
+}
+
+// With the external terminal in use, "{IP}" and "{PORT}" of the parameter template are replaced
+// and the program is started; no session is listed.
+TEST_F(PaneTest, ConsoleStartsTheExternalTerminal)
+{
+    std::string out = Data()->GetProgramFolder().operator LPCSTR() + std::string("external.txt");
+    ::DeleteFileA(out.c_str());
+    char system[MAX_PATH];
+    ::GetSystemDirectoryA(system, MAX_PATH);
+    Data()->SetExternalTerminalPath(CString(system) + "\\cmd.exe");
+    Data()->SetExternalTerminalParam(CString("/c echo {IP} {PORT}>") + out.c_str());
+    g_frame->LoginOK();
+    g_frame->m_externalTerminal = 1;
+    CHMConsoleView* console = dynamic_cast<CHMConsoleView*>(g_frame->GetView(5));
+    ConnectRequest request;
+    request.Set("10.0.0.5", "T", 4001);
+    console->SendMessage(WM_HM_CONNECT_PORT, reinterpret_cast<WPARAM>(&request), 0);
+    g_frame->m_externalTerminal = 0;
+    EXPECT_EQ(console->GetSessionCount(), 0);
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return hxtest::ReadFileBytes(out).find("4001") != std::string::npos; },
+                                  15000));
+    EXPECT_EQ(hxtest::ReadFileBytes(out).substr(0, 13), "10.0.0.5 4001");
+    Data()->SetExternalTerminalPath("");
+    Data()->SetExternalTerminalParam("");
 }
 
 TEST(FrameRules, WindowRectanglesAndWheelSteps)
