@@ -77,6 +77,11 @@ BOOL HSFile::Write(const void* bytes, size_t length)
     return std::fwrite(bytes, 1, length, m_stream) == length;
 }
 
+BOOL HSFile::Flush()
+{
+    return m_stream != NULL && std::fflush(m_stream) == 0;
+}
+
 void HSFile::Close()
 {
     if (m_stream == NULL)

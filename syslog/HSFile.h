@@ -21,6 +21,7 @@ public:
     int OpenAppend(LPCSTR name, LPCSTR folder);   // "ab": untranslated bytes at the end
     BOOL SeekEnd();
     BOOL Write(const void* bytes, size_t length);
+    BOOL Flush();
     void Close();
 
     LPCSTR GetPath() const { return m_path; }

@@ -1,7 +1,6 @@
 #include "syslog/HSLogAnalysisThread.h"
 
 #include "manager/datastore/HMRecords.h"
-#include "syslog/HSFile.h"
 #include "syslog/HSMessages.h"
 #include "syslog/ListFilesRecursive.h"
 #include "syslog/SyslogDailyFile.h"
@@ -60,6 +59,8 @@ int CHSLogAnalysisThread::Run()
     while (!IsStopRequested()) {
         SyslogRecord* record = queue->Pop();
         if (record == NULL) {
+            // Idle: nothing stays open while no line comes, and the purge may take any file.
+            m_files.CloseAll();
             PurgeOldLogs();
             Sleep(kIdleSleepMs);
             continue;
@@ -96,6 +97,10 @@ BOOL CHSLogAnalysisThread::WriteLog(const CTime& received, const CString& source
     CString folder;
     if (!BuildDailyFolder(m_path, source, port, folder))
         return FALSE;
+    CString name = DailyFileName(received);
+    CString line = DailyLineText(received, message);
+    if (m_files.IsOpen(folder, name))
+        return m_files.Append(folder, name, line);
     // A fresh installation has no root folder yet, and the user may remove it while we run.
     if (!FolderExists(m_path) && !CreateFolderTree(m_path))
         return FALSE;
@@ -105,13 +110,7 @@ BOOL CHSLogAnalysisThread::WriteLog(const CTime& received, const CString& source
     if (!port.IsEmpty() && !EnsureFolder(folder))
         return FALSE;
 
-    HSFile file;
-    if (file.OpenAppend(DailyFileName(received), folder) != HSFile::kOk)
-        return FALSE;
-    CString line = DailyLineText(received, message);
-    BOOL written = file.SeekEnd() && file.Write(static_cast<LPCSTR>(line), line.GetLength());
-    file.Close();
-    return written;
+    return m_files.Append(folder, name, line);
 }
 
 void CHSLogAnalysisThread::MatchPatterns(const CTime& received, const CString& source, const CString& port,

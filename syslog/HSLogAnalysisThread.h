@@ -3,6 +3,7 @@
 // and deletes expired daily files while the queue is empty.
 
 #include "framework/Framework.h"
+#include "syslog/DailyFileCache.h"
 #include "syslog/SyslogSettings.h"
 
 class CHSLogAnalysisThread : public CWinThread {
@@ -39,6 +40,7 @@ private:
     DWORD m_period;
     HWND m_view;
     HWND m_frame;
+    DailyFileCache m_files;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -2,6 +2,7 @@
 // files in the fresh program folder.
 #include <gtest/gtest.h>
 
+#include "syslog/DailyFileCache.h"
 #include "syslog/HSFile.h"
 #include "syslog/ListFilesRecursive.h"
 #include "syslog/SyslogDailyFile.h"
@@ -93,6 +94,34 @@ TEST(SyslogFiles, NullFolderIsTheProgramFolder)
     ASSERT_EQ(file.Create("hsfile-test.txt", NULL), HSFile::kOk);
     file.Close();
     EXPECT_TRUE(hxtest::FileExists(hxtest::ProgramFolder() + "hsfile-test.txt"));
+}
+
+TEST(SyslogFiles, OpenDailyFilesStayBoundedAndEveryLineLands)
+{
+    std::string folder = hxtest::MakeTempFolder("cache");
+    CString where(folder.c_str());
+    const int files = DailyFileCache::kMaxOpen + 8;
+    {
+        DailyFileCache cache;
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < files; ++i) {
+                CString name;
+                name.Format("f%02d.log", i);
+                CString line;
+                line.Format("%d\r\n", round);
+                ASSERT_TRUE(cache.Append(where, name, line));
+                // Written through at once, for readers beside us.
+                EXPECT_EQ(hxtest::ReadFileBytes(folder + static_cast<LPCSTR>(name)).size(), 3u * (round + 1));
+            }
+            EXPECT_LE(cache.GetOpenCount(), static_cast<int>(DailyFileCache::kMaxOpen));
+        }
+        EXPECT_FALSE(cache.Append(where + "\\missing", CString("x.log"), CString("x")));
+        cache.CloseAll();
+        EXPECT_EQ(cache.GetOpenCount(), 0);
+        // Closed files can be removed, as the purge does.
+        EXPECT_TRUE(DeleteFileA((folder + "f00.log").c_str()));
+    }
+    EXPECT_EQ(hxtest::ReadFileBytes(folder + "f39.log"), "0\r\n1\r\n2\r\n");
 }
 
 TEST(SyslogFiles, RecursiveListingAndFolderTree)

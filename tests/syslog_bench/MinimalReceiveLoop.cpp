@@ -1,6 +1,6 @@
 // The yardstick of the syslog benchmark: a receive loop with nothing but the socket and a file.
 //   MinimalReceiveLoop.exe PORT OUTPUT_FILE
-// Appends every datagram as one line; ends on the datagram "END" or after 30 idle seconds.
+// Appends every datagram as one line; ends on the datagram "END" or after an idle hour.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -13,7 +13,7 @@ namespace {
 const int kMaxDatagram = 512;
 const int kSocketBuffer = 8 * 1024 * 1024;   // as HollixSysLog asks for
 const DWORD kTimeoutMs = 1000;
-const int kIdleLimit = 30;
+const int kIdleLimit = 3600;
 
 SOCKET OpenSocket(unsigned short port)
 {
