@@ -166,7 +166,13 @@ TEST(ShellProgram, SplashLoginPanesSyslogCopyDataAndExit)
     ASSERT_TRUE(manager.WaitForLoginDialog()) << "no log-in dialog after the splash";
     for (const char* folder : {"data", "cnf", "log", "lib"})
         EXPECT_TRUE(hxtest::FileExists(Folder() + folder)) << folder;
-    EXPECT_TRUE(hxtest::FileExists(Folder() + "data\\CNF_SYS.dat"));
+    std::string settings = hxtest::ReadFileBytes(Folder() + "data\\CNF_SYS.dat");
+    size_t lines = 0;
+    for (char c : settings)
+        lines += c == '\n';
+    EXPECT_EQ(lines, 7u) << "the default settings";
+    EXPECT_EQ(std::string(DecryptString(settings.substr(0, settings.find('\r')).c_str())),
+              "Hollix_LOG_PATH=" + Folder() + "log");
     HWND main = manager.Main();
     ASSERT_TRUE(main);
     EXPECT_TRUE(IsWindowVisible(main));
@@ -257,6 +263,48 @@ TEST(ShellProgram, HungSyslogProgramIsEndedWhenHollixManagerCloses)
     EXPECT_EQ(WaitForSingleObject(standIn, 5000), WAIT_OBJECT_0);
     CloseHandle(standIn);
     DeleteFileA((Folder() + "standin.hang").c_str());
+}
+
+// A syslog program file that goes while monitoring is on is reported by the watchdog, one message
+// box at a time however many periods pass.
+TEST(ShellProgram, WatchdogReportsAMissingProgramOneBoxAtATime)
+{
+    InstallStandIn();
+    Manager manager;
+    ASSERT_TRUE(manager.Start());
+    ASSERT_TRUE(manager.Login());
+    PostMessageA(manager.Main(), WM_COMMAND, kSyslogStartStop, 0);
+    ASSERT_TRUE(WaitFor([] { return SyslogProcessId() != 0; }, 15000));
+    std::string program = Folder() + "HollixSysLog.exe";
+    ASSERT_TRUE(WaitFor([&] {
+        DWORD id = SyslogProcessId();
+        if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+            TerminateProcess(process, 1);
+            WaitForSingleObject(process, 5000);
+            CloseHandle(process);
+        }
+        return DeleteFileA(program.c_str()) || !hxtest::FileExists(program);
+    }, 30000));
+    HWND box = WaitForDialog(manager.Id(), kMainTitle, 10000);
+    ASSERT_TRUE(box) << "the watchdog did not report the missing program";
+    EXPECT_NE(DialogText(box).find("Syslog program does not exist!"), std::string::npos);
+    Sleep(11000);
+    int boxes = 0;
+    for (HWND window : ProcessWindows(manager.Id(), true)) {
+        char text[64] = "";
+        GetWindowTextA(window, text, sizeof text);
+        if (strcmp(text, kMainTitle) == 0 && window != manager.Main())
+            ++boxes;
+    }
+    EXPECT_EQ(boxes, 1);
+    PressButton(box, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
+    PostMessageA(manager.Main(), WM_COMMAND, kSyslogStartStop, 0);
+    // A box of a tick that came meanwhile is answered too.
+    if (HWND late = WaitForDialog(manager.Id(), kMainTitle, 1000))
+        PressButton(late, IDOK);
+    ASSERT_TRUE(manager.Logout());
+    EXPECT_TRUE(manager.Close());
 }
 
 TEST(ShellProgram, KeyEndsTheSplashAndMissingSyslogProgramIsReported)
