@@ -216,6 +216,12 @@ bool CTelnetTerminal::Decode(unsigned char c, unsigned* ch)
 void CTelnetTerminal::Byte(unsigned char c)
 {
     TermState& st = *m_st;
+    // Plain text of the line code page: nothing to decode, nothing to log raw.
+    if (st.state == ST_TOP && st.tables->controlTable[c] == 255 && !st.printing && !st.scoMode &&
+        st.csetAttr[st.cset] == 0 && !IsUtf8() && (!st.log || st.log->logType != LOG_RAW)) {
+        PrintChar(TCHAR_PLAIN | c);
+        return;
+    }
     if (st.log)
         log_traffic(*st.log, c, LOG_RAW);
     if (st.printing) {
