@@ -96,6 +96,9 @@ void StandInSession::Disconnect()
 
 int StandInSession::FromBackend(int, const char* data, int length)
 {
+    deliveredBytes += length;
+    if (!keepData)
+        return backlog;
     received.append(data, length);
     deliveries.push_back(length);
     return backlog;

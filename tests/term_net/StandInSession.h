@@ -50,6 +50,8 @@ public:
     void* handle = nullptr;
     char* realHost = nullptr;
 
+    bool keepData = true;           // off: deliveries are only counted
+    long long deliveredBytes = 0;
     std::string received;           // everything delivered to the terminal
     std::vector<int> deliveries;    // length of each delivery
     int backlog = 0;                // what FromBackend answers
