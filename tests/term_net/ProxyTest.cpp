@@ -453,6 +453,51 @@ TEST(Proxy, FrozenOwnerGetsHeldInputOnThaw)
     (*plug.sock)->Close(plug.sock);
 }
 
+// Opens a proxied connection whose proxy has accepted it; the proxy socket's record.
+ProxySocketRecord* OpenProxied(StandInSession& s, LoopbackPeer& proxyPeer, RecordingPlug& plug, int method)
+{
+    SessionConfig cfg = ProxyConfig(method, proxyPeer.Listen());
+    char* canonical = nullptr;
+    SockAddr addr = s.proxy.NameLookup("127.0.0.1", 23, &canonical, &cfg);
+    plug.sock = s.proxy.NewConnection(addr, canonical, 23, 0, 1, 1, 0, plug.AsPlug(), &cfg);
+    mem_free(canonical);
+    EXPECT_TRUE(proxyPeer.Accept());
+    proxyPeer.ReadFor(100);
+    return reinterpret_cast<ProxySocketRecord*>(plug.sock);
+}
+
+TEST(Proxy, UnexpectedEventsAndEarlyClose)
+{
+    struct { int method; const char* text; } cases[] = {
+        {PROXY_HTTP, "Proxy error: unexpected proxy error"},
+        {PROXY_SOCKS4, "Proxy error: unexpected proxy error"},
+        {PROXY_SOCKS5, "Proxy error: Unexpected proxy error"},
+        {PROXY_TELNET, "Proxy error: Unexpected proxy error"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        {
+            StandInSession s;
+            LoopbackPeer proxyPeer;
+            RecordingPlug plug;
+            ProxySocketRecord* p = OpenProxied(s, proxyPeer, plug, c.method);
+            p->negotiate(p, PROXY_EVENT_START);   // a second start is no step of any method
+            EXPECT_EQ(plug.events, std::vector<std::string>{std::string("closing:") + c.text});
+            EXPECT_EQ(plug.lastCode, PROXY_ERROR_UNEXPECTED);
+        }
+        {
+            // The proxy hangs up mid-negotiation: the owner hears the close as it came.
+            StandInSession s;
+            LoopbackPeer proxyPeer;
+            RecordingPlug plug;
+            OpenProxied(s, proxyPeer, plug, c.method);
+            proxyPeer.Close();
+            ASSERT_TRUE(hxtest::WaitUntil([&] { return plug.closings > 0; }, 3000));
+            EXPECT_EQ(plug.events, std::vector<std::string>{"clean-close"});
+        }
+    }
+}
+
 TEST(Proxy, CreationFailuresLeaveNoSocketToClose)
 {
     StandInSession s;
