@@ -854,6 +854,48 @@ CWnd* PASCAL CWnd::GetSafeOwner(CWnd* pParent, HWND* pWndTop)
     return FromHandle(owner);
 }
 
+CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const
+{
+    for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (::GetDlgCtrlID(child) == nID) {
+            CWnd* found = bOnlyPerm ? FromHandlePermanent(child) : FromHandle(child);
+            if (found)
+                return found;
+        }
+        CWnd* below = FromHandle(child)->GetDescendantWindow(nID, bOnlyPerm);
+        if (below)
+            return below;
+    }
+    return nullptr;
+}
+
+void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
+{
+    CCmdUI state;
+    for (HWND child = ::GetTopWindow(m_hWnd); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        state.m_pOther = FromHandle(child);
+        state.m_nID = static_cast<UINT>(::GetDlgCtrlID(child));
+        // Only push buttons and the like take part: their id is a command's.
+        UINT code = static_cast<UINT>(::SendMessageA(child, WM_GETDLGCODE, 0, 0));
+        if (!(code & DLGC_BUTTON) || (code & DLGC_STATIC))
+            continue;
+        state.DoUpdate(pTarget, bDisableIfNoHndler);
+    }
+}
+
+BOOL CWnd::IsTopParentActive() const
+{
+    CWnd* top = GetTopLevelParent();
+    return top && top->m_hWnd == ::GetForegroundWindow();
+}
+
+void CWnd::ActivateTopParent()
+{
+    CWnd* top = GetTopLevelParent();
+    if (top && top->m_hWnd != ::GetActiveWindow())
+        top->SetActiveWindow();
+}
+
 int CWnd::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton)
 {
     for (int id = nIDFirstButton; id <= nIDLastButton; ++id) {

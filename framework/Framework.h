@@ -8,6 +8,7 @@
 #include "framework/AfxMessageBox.h"
 #include "framework/AfxMsgMap.h"
 #include "framework/AfxRes.h"
+#include "framework/AfxString.h"
 #include "framework/AfxThreadState.h"
 #include "framework/CArray.h"
 #include "framework/CAsyncSocket.h"

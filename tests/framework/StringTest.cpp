@@ -134,3 +134,26 @@ TEST(CString, ComparisonsAndConcatenation)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AfxString, FieldsAndPlaceholders)
+{
+    struct Case {
+        int index;
+        const char* expected;
+        BOOL found;
+    };
+    const Case cases[] = {{0, "Doc", TRUE}, {1, "", TRUE}, {2, "Last", TRUE}, {3, "", FALSE}, {-1, "", FALSE}};
+    for (const Case& c : cases) {
+        CString field("x");
+        EXPECT_EQ(AfxExtractSubString(field, "Doc\n\nLast", c.index), c.found) << c.index;
+        EXPECT_STREQ(field, c.expected) << c.index;
+    }
+    CString text;
+    LPCSTR texts[] = {"one", "two"};
+    AfxFormatStrings(text, "%2 then %1, 100%% and %3", texts, 2);
+    EXPECT_STREQ(text, "two then one, 100%% and %3");
+}
+
+} // namespace
