@@ -456,6 +456,78 @@ TEST_F(PaneTest, ConsoleStartsTheExternalTerminal)
     Data()->SetExternalTerminalParam("");
 }
 
+// F2 opens the title editor on the selected row and Enter stores the trimmed title; a virtual
+// device's titles cannot be edited.
+TEST_F(PaneTest, PortTitleEditedInPlace)
+{
+    StoreDevice(DEVICE_KIND_REL, "e1", "10.0.3.1");
+    for (const char* title : {"a", "b"})
+        StorePort("e1", "10.0.3.1", title);
+    g_frame->LoginOK();
+    DeviceInfo device;
+    device.name = "e1";
+    CHMPortView* ports = Ports();
+    ports->SendMessage(WM_HM_SHOW_PORTS, reinterpret_cast<WPARAM>(&device), HM_PORT_FLAGS_REAL);
+    CListCtrl* list = static_cast<CListCtrl*>(ports->GetDlgItem(IDC_PORT_LIST));
+    list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_EQ(ports->GetSelectedRow(), 0);
+    list->SetFocus();
+    MSG f2 = KeyMessage(list->GetSafeHwnd(), VK_F2);
+    ports->PreTranslateMessage(&f2);
+    HWND editor = ::GetFocus();
+    ASSERT_NE(editor, list->GetSafeHwnd()) << "no editor opened";
+    ::SetWindowTextA(editor, "  first ");
+    MSG enter = KeyMessage(editor, VK_RETURN);
+    EXPECT_TRUE(ports->PreTranslateMessage(&enter));
+    EXPECT_EQ(std::string(list->GetItemText(0, 1)), "first");
+    PortInfo port;
+    port.porttitle = "first";
+    EXPECT_TRUE(Data()->ReadPort(DEVICE_KIND_REL, "e1", &port));
+
+    ports->SendMessage(WM_HM_SHOW_PORTS, reinterpret_cast<WPARAM>(&device), HM_PORT_FLAGS_VIRTUAL);
+    list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list->SetFocus();
+    ports->PreTranslateMessage(&f2);
+    EXPECT_EQ(::GetFocus(), list->GetSafeHwnd());
+}
+
+// A port opens in the console pane unless it is disabled or has no TCP port; a memo "EXTEND"
+// always asks for a new session.
+TEST_F(PaneTest, PortConnectsThroughTheConsole)
+{
+    HMSetConsoleSessionFactory(MakeRecordingSession);
+    g_frame->LoginOK();
+    CHMConsoleView* console = dynamic_cast<CHMConsoleView*>(g_frame->GetView(5));
+    PortInfo port;
+    port.Reset();
+    port.benable = "1";
+    port.protocol = "0";
+    port.destport = "4001";
+    port.porttitle = "P";
+    port.device_ip = "10.0.4.1";
+    port.MakeDisplayTexts();
+    Ports()->ConnectPort(port);
+    Ports()->ConnectPort(port);
+    ASSERT_EQ(console->GetSessionCount(), 1);
+    RecordingSession* session = static_cast<RecordingSession*>(console->GetSession(0));
+    EXPECT_EQ(std::string(session->m_address), "10.0.4.1");
+    EXPECT_EQ(session->m_port, 4001);
+    port.memo = "EXTEND";
+    Ports()->ConnectPort(port);
+    EXPECT_EQ(console->GetSessionCount(), 2);
+    PortInfo disabled = port;
+    disabled.benable = "0";
+    disabled.MakeDisplayTexts();
+    Ports()->ConnectPort(disabled);
+    PortInfo noPort = port;
+    noPort.protocol = "2";
+    noPort.MakeDisplayTexts();
+    Ports()->ConnectPort(noPort);
+    EXPECT_EQ(console->GetSessionCount(), 2);
+    g_frame->Logout();
+    HMSetConsoleSessionFactory(nullptr);
+}
+
 TEST(FrameRules, WindowRectanglesAndWheelSteps)
 {
     int width = ::GetSystemMetrics(SM_CXFULLSCREEN);
