@@ -8,8 +8,14 @@
 #include "manager/devices/HMPortView.h"
 #include "manager/shell/HMBasicView.h"
 #include "manager/shell/HMFileChangePasswordDlg.h"
+#include "manager/shell/HMFileImportExportDlg.h"
 #include "manager/shell/HMFileLoginDlg.h"
+#include "manager/shell/HMLogViewlogDlg.h"
 #include "manager/shell/HMShellDefs.h"
+#include "manager/shell/HMSyslogConfigDlg.h"
+#include "manager/shell/HMSyslogViewLogDlg.h"
+#include "manager/shell/HMTerminalConfigDlg.h"
+#include "manager/shell/HMToolsConfigDlg.h"
 #include "manager/shell/HMTopWindow.h"
 #include "manager/shell/SplashWnd.h"
 #include "manager/telnet/HMConsoleMessages.h"
@@ -83,6 +89,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_MESSAGE(WM_HM_STARTUP, &CMainFrame::OnStartup)
     ON_COMMAND(ID_FILE_LOGIN, &CMainFrame::OnFileLogin)
     ON_COMMAND(ID_FILE_CHANGE_PASSWORD, &CMainFrame::OnFileChangePassword)
+    ON_COMMAND(ID_FILE_EXPORT_IMPORT, &CMainFrame::OnFileExportImport)
+    ON_COMMAND(ID_LOG_MANAGER_LOG, &CMainFrame::OnLogManagerLog)
+    ON_COMMAND(ID_TOOLS_CONFIG, &CMainFrame::OnToolsConfig)
+    ON_COMMAND(ID_TERMINAL_CONFIG, &CMainFrame::OnTerminalConfig)
+    ON_COMMAND(ID_SYSLOG_VIEW_LOG, &CMainFrame::OnSyslogViewLog)
+    ON_COMMAND(ID_SYSLOG_CONFIG, &CMainFrame::OnSyslogConfig)
     ON_COMMAND(ID_SYSLOG_START, &CMainFrame::OnSyslogStartStop)
     ON_COMMAND(ID_TERMINAL_COMMAND_SENDER, &CMainFrame::OnTerminalCommandSender)
     ON_COMMAND(ID_TERMINAL_CASCADE, &CMainFrame::OnTerminalCascade)
@@ -454,6 +466,46 @@ void CMainFrame::ConnectDetectedLine(CString deviceName, CString portTitle)
 void CMainFrame::OnFileChangePassword()
 {
     CHMFileChangePasswordDlg dialog(this);
+    dialog.DoModal();
+}
+
+// ---- Menu dialogs ----
+
+void CMainFrame::OnFileExportImport()
+{
+    CHMFileImportExportDlg dialog(this);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnLogManagerLog()
+{
+    CHMLogViewlogDlg dialog(this);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnToolsConfig()
+{
+    CHMToolsConfigDlg dialog(this);
+    // The Terminal menu is greyed while ports open in the external terminal.
+    if (dialog.DoModal() == IDOK)
+        m_externalTerminal = CHMDataManager::GetInstance()->GetExternalTerminalUse();
+}
+
+void CMainFrame::OnTerminalConfig()
+{
+    CHMTerminalConfigDlg dialog(this);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnSyslogViewLog()
+{
+    CHMSyslogViewLogDlg dialog(this);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnSyslogConfig()
+{
+    CHMSyslogConfigDlg dialog(this);
     dialog.DoModal();
 }
 

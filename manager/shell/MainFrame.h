@@ -64,6 +64,12 @@ protected:
 
     afx_msg void OnFileLogin();
     afx_msg void OnFileChangePassword();
+    afx_msg void OnFileExportImport();
+    afx_msg void OnLogManagerLog();
+    afx_msg void OnToolsConfig();
+    afx_msg void OnTerminalConfig();
+    afx_msg void OnSyslogViewLog();
+    afx_msg void OnSyslogConfig();
     afx_msg void OnSyslogStartStop();
     afx_msg void OnTerminalCommandSender();
     afx_msg void OnTerminalCascade();

@@ -26,6 +26,7 @@ struct Runner {
     int failedStep = -1;
     HWND dialog = nullptr;
     CDialog* object = nullptr;
+    bool needsDialog = true;
 };
 
 Runner* g_runner = nullptr;
@@ -54,7 +55,7 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
         return;
     if (runner->dialog == nullptr && runner->object != nullptr)
         runner->dialog = runner->object->GetSafeHwnd();
-    if (runner->dialog == nullptr)
+    if (runner->dialog == nullptr && runner->needsDialog)
         return;
     if (runner->failed) {
         GiveUp(*runner);
@@ -134,6 +135,30 @@ ScriptResult RunScript(CDialog& dialog, const std::vector<Step>& steps, DWORD ti
     result.finished = !runner.failed && runner.next >= steps.size();
     result.failedStep = runner.failedStep;
     return result;
+}
+
+bool RunSteps(const std::vector<Step>& steps, DWORD timeoutMs)
+{
+    Runner runner;
+    runner.steps = &steps;
+    runner.timeout = timeoutMs;
+    runner.stepStart = ::GetTickCount();
+    runner.needsDialog = false;
+    g_runner = &runner;
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 50, Tick);
+    while (!runner.failed && runner.next < steps.size()) {
+        MSG msg;
+        if (!::GetMessageA(&msg, nullptr, 0, 0))
+            break;
+        HWND top = msg.hwnd != nullptr ? ::GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+        if (top != nullptr && CWnd::WalkPreTranslateTree(top, &msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    ::KillTimer(nullptr, timer);
+    g_runner = nullptr;
+    return !runner.failed && runner.next >= steps.size();
 }
 
 HWND Dialog()

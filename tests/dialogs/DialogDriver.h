@@ -23,6 +23,10 @@ struct ScriptResult {
 // When a step times out, every window of the thread is closed so that DoModal returns.
 ScriptResult RunScript(CDialog& dialog, const std::vector<Step>& steps, DWORD timeoutMs = 10000);
 
+// Runs the steps while pumping this thread's messages (with pre-translation, as the program's own
+// loop does) for windows that are already there; true when every step was done in time.
+bool RunSteps(const std::vector<Step>& steps, DWORD timeoutMs = 10000);
+
 // The dialog being run (valid inside steps).
 HWND Dialog();
 

@@ -1,0 +1,208 @@
+// The main frame's File, Log, Tools and Terminal commands, posted to the real main frame with its
+// real panes: each dialog opens (and only while its command is enabled), and the console view gets
+// each Terminal-menu message exactly once, never while logged out or while the external terminal is on.
+
+#include "framework/Framework.h"
+#include "framework/CSingleDocTemplate.h"
+#include "manager/datastore/HMDataManager.h"
+#include "manager/shell/HollixManagerDoc.h"
+#include "manager/shell/HollixManagerView.h"
+#include "manager/shell/MainFrame.h"
+#include "manager/telnet/HMConsoleMessages.h"
+#include "res/HollixManager/MenuDialogsRes.h"
+#include "res/HollixManager/resource.h"
+#include "tests/dialogs/DialogDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace dlgtest;
+
+namespace {
+
+class TestApp : public CWinApp {
+public:
+    TestApp() : CWinApp("HollixManager") {}
+};
+
+TestApp theApp;
+
+// What the console view was sent: message -> count; each with wParam and lParam 0.
+std::map<UINT, int> g_received;
+bool g_nonZeroArgs = false;
+WNDPROC g_consoleProc = nullptr;
+
+LRESULT CALLBACK CountingConsole(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= WM_HM_CONSOLE_COMMAND_SENDER && message <= WM_HM_CONSOLE_TILE_VERT) {
+        ++g_received[message];
+        g_nonZeroArgs = g_nonZeroArgs || wParam != 0 || lParam != 0;
+        return 0;   // the sessions themselves are not the subject here
+    }
+    return ::CallWindowProcA(g_consoleProc, window, message, wParam, lParam);
+}
+
+struct TerminalCommand {
+    UINT command;
+    UINT message;
+};
+
+const TerminalCommand kTerminal[] = {
+    {ID_TERMINAL_COMMAND_SENDER, WM_HM_CONSOLE_COMMAND_SENDER},
+    {ID_TERMINAL_CASCADE, WM_HM_CONSOLE_CASCADE},
+    {ID_TERMINAL_TILE_HORZ, WM_HM_CONSOLE_TILE_HORZ},
+    {ID_TERMINAL_TILE_VERT, WM_HM_CONSOLE_TILE_VERT},
+    {ID_TERMINAL_CLOSE_ALL, WM_HM_CONSOLE_CLOSE_ALL},
+    {ID_TERMINAL_MINIMIZE_ALL, WM_HM_CONSOLE_MINIMIZE_ALL},
+    {ID_TERMINAL_RESTORE_ALL, WM_HM_CONSOLE_RESTORE_ALL},
+};
+
+struct DialogCommand {
+    UINT command;
+    const char* caption;
+    int closeId;
+};
+
+const DialogCommand kDialogs[] = {
+    {ID_FILE_EXPORT_IMPORT, "Import/Export", IDC_IE_CLOSE},
+    {ID_LOG_MANAGER_LOG, " View log", IDC_LV_CLOSE},
+    {ID_TOOLS_CONFIG, "Tools Configurations", IDC_TC_CANCEL},
+    {ID_TERMINAL_CONFIG, "Terminal Configurations", IDC_TA_CANCEL},
+    {ID_SYSLOG_VIEW_LOG, "Syslog View", IDC_SV_CLOSE},
+    {ID_SYSLOG_CONFIG, "Syslog Configurations", IDC_SC_CANCEL},
+};
+
+class MenuCommandTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW);
+        PrepareProgram();
+        CHMDataManager::GetInstance()->SetExternalTerminalUse("0");
+        theApp.AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CHollixManagerDoc),
+                                                     RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CHollixManagerView)));
+        theApp.OnFileNew();
+        frame = CMainFrame::GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        frame->ShowWindow(SW_SHOW);
+        CWnd* console = frame->GetView(5);
+        ASSERT_NE(console, nullptr);
+        g_consoleProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
+            console->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingConsole)));
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(frame, nullptr);
+        g_received.clear();
+        g_nonZeroArgs = false;
+    }
+
+    static void PostCommand(UINT command) { frame->PostMessage(WM_COMMAND, command, 0); }
+
+    static void PostAllTerminalCommands()
+    {
+        for (const TerminalCommand& c : kTerminal)
+            PostCommand(c.command);
+        // F12 is the Command Sender's key.
+        ::PostMessageA(frame->GetSafeHwnd(), WM_KEYDOWN, VK_F12, 1);
+        ::PostMessageA(frame->GetSafeHwnd(), WM_KEYUP, VK_F12, 0xC0000001);
+    }
+
+    static void SetLogin(bool in)
+    {
+        if (in && !frame->IsLoggedIn())
+            frame->LoginOK();
+        if (!in && frame->IsLoggedIn())
+            frame->Logout();
+    }
+
+    static CMainFrame* frame;
+};
+
+CMainFrame* MenuCommandTest::frame = nullptr;
+
+} // namespace
+
+TEST_F(MenuCommandTest, TerminalCommandsReachTheConsoleOnceEachOnlyWhenEnabled)
+{
+    struct Case {
+        bool loggedIn;
+        int externalTerminal;
+        int expected;   // times each message arrives (F12 adds one to Command Sender)
+    };
+    const Case cases[] = {{false, 0, 0}, {true, 1, 0}, {true, 0, 1}};
+    for (const Case& c : cases) {
+        SetLogin(c.loggedIn);
+        frame->m_externalTerminal = c.externalTerminal;
+        g_received.clear();
+        ASSERT_TRUE(RunSteps({Do([] { PostAllTerminalCommands(); }), Wait(300)}));
+        for (const TerminalCommand& t : kTerminal) {
+            int expected = c.expected * (t.message == WM_HM_CONSOLE_COMMAND_SENDER ? 2 : 1);
+            EXPECT_EQ(g_received[t.message], expected)
+                << "message " << t.message << " logged in " << c.loggedIn << " external " << c.externalTerminal;
+        }
+    }
+    EXPECT_FALSE(g_nonZeroArgs);
+    frame->m_externalTerminal = 0;
+    SetLogin(false);
+}
+
+TEST_F(MenuCommandTest, DialogCommandsOpenTheirDialogsOnlyWhileLoggedIn)
+{
+    SetLogin(false);
+    for (const DialogCommand& d : kDialogs) {
+        bool done = RunSteps({Do([&] { PostCommand(d.command); }), Wait(300), [&] {
+                                  EXPECT_EQ(FindPopup(d.caption), nullptr) << d.caption << " opened while logged out";
+                                  return true;
+                              }});
+        EXPECT_TRUE(done);
+    }
+    SetLogin(true);
+    for (const DialogCommand& d : kDialogs) {
+        bool done = RunSteps({
+            Do([&] { PostCommand(d.command); }),
+            [&] {
+                HWND dialog = FindPopup(d.caption);
+                if (dialog == nullptr)
+                    return false;
+                ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(d.closeId, STN_CLICKED),
+                               reinterpret_cast<LPARAM>(::GetDlgItem(dialog, d.closeId)));
+                return true;
+            },
+            [&] { return FindPopup(d.caption) == nullptr; },
+        });
+        EXPECT_TRUE(done) << d.caption;
+    }
+    SetLogin(false);
+}
+
+// The tools dialog's OK hands the switch's new state to the frame, which greys the Terminal menu.
+TEST_F(MenuCommandTest, ToolsOkSetsTheExternalTerminalFlag)
+{
+    SetLogin(true);
+    std::string terminal = std::string(CHMDataManager::GetInstance()->GetProgramFolder()) + "HollixSysLog.exe";
+    bool done = RunSteps({
+        Do([] { PostCommand(ID_TOOLS_CONFIG); }),
+        [&] {
+            HWND dialog = FindPopup("Tools Configurations");
+            if (dialog == nullptr)
+                return false;
+            ::SetDlgItemTextA(dialog, IDC_TC_TERMINAL_PATH, terminal.c_str());
+            ::CheckDlgButton(dialog, IDC_TC_TERMINAL_USE, BST_CHECKED);
+            ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_TC_OK, STN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_TC_OK)));
+            return true;
+        },
+        [] { return FindPopup("Tools Configurations") == nullptr; },
+        Do([] { PostAllTerminalCommands(); }),
+        Wait(300),
+    });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(frame->m_externalTerminal, 1);
+    EXPECT_TRUE(g_received.empty());
+    CHMDataManager::GetInstance()->SetExternalTerminalUse("0");
+    frame->m_externalTerminal = 0;
+    SetLogin(false);
+}
