@@ -13,6 +13,24 @@ namespace {
 const COLORREF kBar = RGB(200, 0, 0);
 const COLORREF kBack = RGB(255, 255, 255);
 
+// Counts the paints the bar receives.
+class CountingBar : public CTextProgressCtrl {
+public:
+    int paints = 0;
+
+protected:
+    afx_msg void OnPaint()
+    {
+        ++paints;
+        CTextProgressCtrl::OnPaint();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CountingBar, CTextProgressCtrl)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
 class TextProgressTest : public testing::Test {
 protected:
     void SetUp() override
@@ -59,7 +77,7 @@ protected:
     }
 
     HostDialog dialog{IDD_PROGRESS};
-    CTextProgressCtrl bar;
+    CountingBar bar;
 };
 
 TEST_F(TextProgressTest, BarWidthFollowsPosition)
@@ -86,6 +104,20 @@ TEST_F(TextProgressTest, SetPosAnswersPreviousAndSteps)
     EXPECT_EQ(bar.GetPos(), 35);
     CTextProgressCtrl unattached;
     EXPECT_EQ(unattached.SetPos(5), -1);
+}
+
+TEST_F(TextProgressTest, RepaintsOnlyWhenTheBarWidthChanges)
+{
+    SizeClient(50);
+    bar.SetPos(50);   // 25 pixels
+    hxtest::PumpMessages(50);
+    int paints = bar.paints;
+    bar.SetPos(51);   // still 25 pixels
+    hxtest::PumpMessages(50);
+    EXPECT_EQ(bar.paints, paints);
+    bar.SetPos(52);   // 26 pixels
+    hxtest::PumpMessages(50);
+    EXPECT_EQ(bar.paints, paints + 1);
 }
 
 TEST_F(TextProgressTest, ResizeRedrawsAtTheNewWidth)
