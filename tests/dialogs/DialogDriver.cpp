@@ -233,6 +233,18 @@ void Click(int id)
     ::PostMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(id, STN_CLICKED), reinterpret_cast<LPARAM>(control));
 }
 
+void MouseClick(int id)
+{
+    HWND control = ::GetDlgItem(Dialog(), id);
+    RECT rect;
+    ::GetWindowRect(control, &rect);
+    ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    LPARAM at = MAKELPARAM((rect.right - rect.left) / 2, (rect.bottom - rect.top) / 2);
+    ::PostMessageA(control, WM_MOUSEMOVE, 0, at);
+    ::PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageA(control, WM_LBUTTONUP, 0, at);
+}
+
 void Answer(HWND window, int id)
 {
     ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);

@@ -45,6 +45,9 @@ void SetItemText(HWND parent, int id, const std::string& text);
 
 // Posts the click of a bitmap button (or any control) to the dialog.
 void Click(int id);
+// Clicks a control of the dialog the way the mouse does (cursor over it, button down and up), so
+// that the dialog's relay to its bitmap buttons sees the click.
+void MouseClick(int id);
 // Posts a command to a window (a message box's IDYES, IDNO, IDOK...).
 void Answer(HWND window, int id);
 // Posts a key press to the window that has the focus in the dialog (or the dialog).

@@ -2,6 +2,7 @@
 // and come back through the Open chooser, on the dialog's worker thread.
 
 #include "manager/datastore/HMDataManager.h"
+#include "manager/datastore/HMFile.h"
 #include "manager/devices/HMDeviceMessages.h"
 #include "manager/shell/HMFileImportExportDlg.h"
 #include "manager/telnet/HMPaneHost.h"
@@ -10,6 +11,7 @@
 #include "tests/harness/HxTest.h"
 
 #include <dlgs.h>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace dlgtest;
@@ -193,6 +195,55 @@ TEST_F(ImportExportTest, RefusesToStartWithoutFileOrConsent)
     });
     EXPECT_TRUE(result.finished) << "stuck at step " << result.failedStep;
     EXPECT_TRUE(HasDevice("gamma"));
+}
+
+// A running worker keeps the dialog: nothing closes it and its buttons eat clicks. The worker is
+// held at the data store's file lock, which the test takes first.
+TEST_F(ImportExportTest, NothingClosesTheDialogWhileAWorkerRuns)
+{
+    AddDevice("epsilon", "10.0.0.5");
+    WriteGroupFiles();
+    std::unique_ptr<CHMFile::Lock> hold;
+    auto closeGreyed = [] {
+        UINT state = ::GetMenuState(::GetSystemMenu(Dialog(), FALSE), SC_CLOSE, MF_BYCOMMAND);
+        return (state & MF_GRAYED) != 0;
+    };
+    CHMFileImportExportDlg dialog;
+    ScriptResult result = RunScript(dialog, {
+        Do([&] { Click(IDC_IE_EXPORT_BROWSE); }),
+        Choose("Export File", folder + "held.hme"),
+        ChooserGone(),
+        Do([&] {
+            hold.reset(new CHMFile::Lock);
+            Click(IDC_IE_EXPORT);
+        }),
+        Wait(300),
+        Do([&] {
+            EXPECT_TRUE(closeGreyed());
+            MouseClick(IDC_IE_CLOSE);
+            MouseClick(IDC_IE_EXPORT);
+            PostKey(WM_KEYDOWN, VK_ESCAPE);
+            PostKey(WM_KEYDOWN, VK_RETURN);
+            PostKey(WM_SYSKEYDOWN, VK_F4);
+            ::PostMessageA(Dialog(), WM_CLOSE, 0, 0);
+            Click(IDC_IE_CLOSE);
+        }),
+        NoBoxFor(500),
+        Do([&] {
+            EXPECT_TRUE(::IsWindowVisible(Dialog()));
+            hold.reset();
+        }),
+        ExpectBox("Completed the export", IDOK),
+        Wait(100),
+        Do([&] {
+            EXPECT_FALSE(closeGreyed());
+            MouseClick(IDC_IE_CLOSE);
+        }),
+    });
+    hold.reset();
+    EXPECT_TRUE(result.finished) << "stuck at step " << result.failedStep;
+    EXPECT_EQ(result.modalResult, IDOK);
+    EXPECT_TRUE(hxtest::FileExists(folder + "held.hme"));
 }
 
 // Importing a name that is not there would leave the data set to a failed import: the chooser

@@ -15,19 +15,6 @@ namespace {
 
 const char kWarning[] = "If you use 'External Terminal' than can not use 'Commander Sender'!";
 
-// Clicks a bitmap button the way the mouse does, so that the dialog's relay sees it.
-void MouseClick(int id)
-{
-    HWND button = ::GetDlgItem(Dialog(), id);
-    RECT rect;
-    ::GetWindowRect(button, &rect);
-    ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    LPARAM at = MAKELPARAM((rect.right - rect.left) / 2, (rect.bottom - rect.top) / 2);
-    ::PostMessageA(button, WM_MOUSEMOVE, 0, at);
-    ::PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::PostMessageA(button, WM_LBUTTONUP, 0, at);
-}
-
 void ClickSwitch()
 {
     ::PostMessageA(::GetDlgItem(Dialog(), IDC_TC_TERMINAL_USE), BM_CLICK, 0, 0);
