@@ -41,12 +41,16 @@ cp "$bin/HollixSysLog.exe" "$bench/MinimalReceiveLoop.exe" "$prog/"
 hx_start_xvfb || exit 1
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8
 
+# One at a time: two Wine programs started at once in a fresh prefix race for its server.
+listening() { ss -Hlun 2>/dev/null | grep -q ":$1 "; }
+start() { # port program args...
+  local port=$1; shift
+  wine "$@" &
+  for i in $(seq 1 60); do listening "$port" && return 0; sleep 1; done
+  echo "$1 did not bind UDP $port" >&2
+  return 1
+}
 cd "$prog"
-wine ./HollixSysLog.exe &
-wine ./MinimalReceiveLoop.exe 5514 'C:\prog\loop.txt' &
-# Both are up once their ports are bound.
-for i in $(seq 1 60); do
-  ss -Hlun 2>/dev/null | grep -q ':514 ' && ss -Hlun | grep -q ':5514 ' && break
-  sleep 1
-done
+start 514 ./HollixSysLog.exe || exit 1
+start 5514 ./MinimalReceiveLoop.exe 5514 'C:\prog\loop.txt' || exit 1
 python3 "$here/bench.py" --log-root "$prog/log" --loop-out "$prog/loop.txt" "$@"
