@@ -153,10 +153,7 @@ void CHMSyslogViewLogDlg::OnView()
 
 void CHMSyslogViewLogDlg::OnAddKeyword()
 {
-    CString text;
-    m_keyword.GetWindowText(text);
-    text.TrimLeft();
-    text.TrimRight();
+    CString text = GetTrimmedText(IDC_SV_KEYWORD);
     if (text.IsEmpty())
         return;
     for (int i = 0; i < m_keyword.GetCount(); ++i) {
@@ -201,10 +198,7 @@ void CHMSyslogViewLogDlg::OnHighlight()
 
 void CHMSyslogViewLogDlg::OnSearch()
 {
-    CString text;
-    m_searchEdit.GetWindowText(text);
-    text.TrimLeft();
-    text.TrimRight();
+    CString text = GetTrimmedText(IDC_SV_SEARCH_TEXT);
     if (text.IsEmpty()) {
         ShowMessage("No Search string!", MB_ICONSTOP);
         return;
