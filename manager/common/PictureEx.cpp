@@ -547,6 +547,28 @@ void CPictureEx::ApplyDisposal(GifFrame& frame)
     }
 }
 
+void CPictureEx::DrawFrame(GifFrame& frame)
+{
+    if (!frame.m_pPicture)
+        return;
+    const int x = frame.m_frameOffset.cx, y = frame.m_frameOffset.cy;
+    const int cx = frame.m_frameSize.cx, cy = frame.m_frameSize.cy;
+    if (frame.m_nDisposal == 3) {
+        ReleaseSavedArea();
+        m_hDispMemDC = ::CreateCompatibleDC(m_hMemDC);
+        m_hDispMemBM = m_hDispMemDC ? ::CreateCompatibleBitmap(m_hMemDC, cx, cy) : nullptr;
+        if (m_hDispMemBM) {
+            m_hDispOldBM = ::SelectObject(m_hDispMemDC, m_hDispMemBM);
+            ::BitBlt(m_hDispMemDC, 0, 0, cx, cy, m_hMemDC, x, y, SRCCOPY);
+        } else if (m_hDispMemDC) {
+            ::DeleteDC(m_hDispMemDC);
+            m_hDispMemDC = nullptr;
+        }
+    }
+    if (RenderPicture(frame.m_pPicture, m_hMemDC, x, y, cx, cy))
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
 DWORD CPictureEx::FramePause(UINT delay)
 {
     // A frame without a control extension (no delay given) shows for the shortest pause.
@@ -563,37 +585,26 @@ void CPictureEx::ThreadAnimation()
     ApplyDisposal(m_arrFrames[m_nCurrFrame]);
     while (!m_bExitThread) {
         GifFrame& frame = m_arrFrames[m_nCurrFrame];
-        if (frame.m_pPicture) {
-            const int x = frame.m_frameOffset.cx, y = frame.m_frameOffset.cy;
-            const int cx = frame.m_frameSize.cx, cy = frame.m_frameSize.cy;
-            if (frame.m_nDisposal == 3) {
-                ReleaseSavedArea();
-                m_hDispMemDC = ::CreateCompatibleDC(m_hMemDC);
-                m_hDispMemBM = m_hDispMemDC ? ::CreateCompatibleBitmap(m_hMemDC, cx, cy) : nullptr;
-                if (m_hDispMemBM) {
-                    m_hDispOldBM = ::SelectObject(m_hDispMemDC, m_hDispMemBM);
-                    ::BitBlt(m_hDispMemDC, 0, 0, cx, cy, m_hMemDC, x, y, SRCCOPY);
-                } else if (m_hDispMemDC) {
-                    ::DeleteDC(m_hDispMemDC);
-                    m_hDispMemDC = nullptr;
-                }
-            }
-            if (RenderPicture(frame.m_pPicture, m_hMemDC, x, y, cx, cy))
-                ::InvalidateRect(m_hWnd, nullptr, FALSE);
-        }
+        DrawFrame(frame);
         if (m_bExitThread)
             break;
         ::WaitForSingleObject(m_hExitEvent, FramePause(frame.m_nDelay));
         if (m_bExitThread)
             break;
-        ApplyDisposal(frame);
-        ++m_nCurrFrame;
-        if (m_nCurrFrame >= static_cast<int>(m_arrFrames.size())) {
-            m_nCurrFrame = 0;
-            FillBackground(0, 0, m_PictureSize.cx, m_PictureSize.cy);
-        }
+        NextFrame();
     }
     m_bIsPlaying = FALSE;
+}
+
+void CPictureEx::NextFrame()
+{
+    ApplyDisposal(m_arrFrames[m_nCurrFrame]);
+    ++m_nCurrFrame;
+    if (m_nCurrFrame < static_cast<int>(m_arrFrames.size()))
+        return;
+    // A new round starts on a clean picture.
+    m_nCurrFrame = 0;
+    FillBackground(0, 0, m_PictureSize.cx, m_PictureSize.cy);
 }
 
 void CPictureEx::Stop()

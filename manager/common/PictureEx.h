@@ -65,6 +65,10 @@ protected:
     BOOL RenderPicture(IPicture* picture, HDC dc, int x, int y, int cx, int cy);
     void FillBackground(int x, int y, int cx, int cy);
     void ApplyDisposal(GifFrame& frame);
+    // Draws one frame onto the surface, first saving what lies under it when it is to be restored.
+    void DrawFrame(GifFrame& frame);
+    // Disposes of the current frame and moves to the next, clearing the picture after the last.
+    void NextFrame();
     void ThreadAnimation();
     // The pause after a frame, in milliseconds.
     static DWORD FramePause(UINT delay);

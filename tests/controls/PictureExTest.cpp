@@ -17,8 +17,13 @@ namespace {
 // Opens the frames and the pause rule to the test.
 class TestPicture : public CPictureEx {
 public:
+    using CPictureEx::DrawFrame;
     using CPictureEx::FramePause;
+    using CPictureEx::NextFrame;
     using CPictureEx::m_arrFrames;
+    using CPictureEx::m_nCurrFrame;
+
+    COLORREF Surface(int x, int y) const { return ::GetPixel(m_hMemDC, x, y); }
 };
 
 class Memory {
@@ -94,6 +99,45 @@ TEST_F(PictureExTest, FramesDelaysAndDisposalsOfAnAnimatedGif)
         EXPECT_EQ(f.m_nDelay, static_cast<UINT>(kThreeFrames[i].delay));
         EXPECT_EQ(f.m_nDisposal, static_cast<UINT>(kThreeFrames[i].disposal));
     }
+}
+
+TEST_F(PictureExTest, DisposalsRestoreWhatTheFramesCovered)
+{
+    ASSERT_TRUE(Load(BuildGif(16, 16, kThreeFrames)));
+    picture.SetBkColor(RGB(10, 20, 30));
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255);
+    picture.DrawFrame(picture.m_arrFrames[0]);
+    EXPECT_EQ(picture.Surface(5, 5), red);
+    picture.NextFrame();   // disposal 0: the red stays
+    EXPECT_EQ(picture.Surface(5, 5), red);
+
+    picture.DrawFrame(picture.m_arrFrames[1]);
+    EXPECT_EQ(picture.Surface(5, 5), green);
+    EXPECT_EQ(picture.Surface(1, 1), red);
+    picture.NextFrame();   // disposal 2: its area turns to the background
+    EXPECT_EQ(picture.Surface(5, 5), RGB(10, 20, 30));
+    EXPECT_EQ(picture.Surface(1, 1), red);
+
+    picture.DrawFrame(picture.m_arrFrames[2]);
+    EXPECT_EQ(picture.Surface(3, 3), blue);
+    EXPECT_EQ(picture.Surface(5, 5), blue);
+    EXPECT_EQ(picture.Surface(6, 6), RGB(10, 20, 30));
+    picture.NextFrame();   // disposal 3: what lay under it comes back, then the round starts clean
+    EXPECT_EQ(picture.m_nCurrFrame, 0);
+    EXPECT_EQ(picture.Surface(3, 3), RGB(10, 20, 30));
+    EXPECT_EQ(picture.Surface(1, 1), RGB(10, 20, 30));
+}
+
+TEST_F(PictureExTest, DisposalThreeRestoresTheSavedArea)
+{
+    ASSERT_TRUE(Load(BuildGif(16, 16, {{0, 0, 16, 16, 1, 0, 0}, {2, 2, 4, 4, 3, 0, 3}, {0, 0, 1, 1, 2, 0, 0}})));
+    picture.DrawFrame(picture.m_arrFrames[0]);
+    picture.NextFrame();
+    picture.DrawFrame(picture.m_arrFrames[1]);
+    EXPECT_EQ(picture.Surface(3, 3), RGB(0, 0, 255));
+    picture.NextFrame();
+    EXPECT_EQ(picture.m_nCurrFrame, 2);
+    EXPECT_EQ(picture.Surface(3, 3), RGB(255, 0, 0));
 }
 
 TEST_F(PictureExTest, PauseAfterAFrame)
