@@ -1,6 +1,7 @@
 #include "framework/CFrameWnd.h"
 
 #include "framework/CCmdUI.h"
+#include "framework/CControlBar.h"
 #include "framework/CDC.h"
 #include "framework/CDocument.h"
 #include "framework/CMenu.h"
@@ -392,8 +393,8 @@ CWnd* CFrameWnd::GetMessageBar()
 
 CControlBar* CFrameWnd::GetControlBar(UINT nID)
 {
-    CWnd* bar = GetDlgItem(static_cast<int>(nID));
-    return reinterpret_cast<CControlBar*>(bar ? CWnd::FromHandlePermanent(bar->m_hWnd) : nullptr);
+    CWnd* bar = CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, static_cast<int>(nID)));
+    return bar && bar->IsKindOf(RUNTIME_CLASS(CControlBar)) ? static_cast<CControlBar*>(bar) : nullptr;
 }
 
 void CFrameWnd::DockControlBar(CControlBar*, UINT, LPCRECT)
@@ -403,7 +404,7 @@ void CFrameWnd::DockControlBar(CControlBar*, UINT, LPCRECT)
 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL)
 {
-    CWnd* bar = reinterpret_cast<CWnd*>(pBar);
+    CWnd* bar = pBar;
     if (!bar || !bar->m_hWnd)
         return;
     bar->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
