@@ -110,3 +110,60 @@ TEST(FrameworkDocuments, SingleDocumentFrameRoutesCommandsAndClosesWhole)
 }
 
 } // namespace
+
+namespace {
+
+const UINT IDD_TEST_FORM = 100;
+const int IDC_FORM_VALUE = 101;
+int g_formViews = 0;
+
+class CTestFormView : public CFormView {
+    DECLARE_DYNCREATE(CTestFormView)
+public:
+    CTestFormView() : CFormView(IDD_TEST_FORM) {}
+    ~CTestFormView() override { ++g_formViews; }
+    CString m_value = "shown by the exchange";
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        CFormView::DoDataExchange(dx);
+        DDX_Text(dx, IDC_FORM_VALUE, m_value);
+    }
+};
+IMPLEMENT_DYNCREATE(CTestFormView, CFormView)
+
+TEST(FrameworkDocuments, FormViewIsAChildDialogThatFillsItsFrame)
+{
+    CSingleDocTemplate docTemplate(300, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestFrame),
+                                   RUNTIME_CLASS(CTestFormView));
+    CDocument* doc = docTemplate.OpenDocumentFile(nullptr, TRUE);
+    ASSERT_NE(doc, nullptr);
+    POSITION pos = doc->GetFirstViewPosition();
+    ASSERT_NE(pos, nullptr);
+    CView* view = doc->GetNextView(pos);
+    ASSERT_TRUE(view->IsKindOf(RUNTIME_CLASS(CTestFormView)));
+    EXPECT_TRUE(view->GetStyle() & WS_CHILD);
+    EXPECT_NE(view->GetStyle() & WS_CAPTION, static_cast<DWORD>(WS_CAPTION));
+    EXPECT_FALSE(view->GetStyle() & WS_POPUP);
+    EXPECT_EQ(view->GetDlgCtrlID(), AFX_IDW_PANE_FIRST);
+    CString text;
+    view->GetDlgItemText(IDC_FORM_VALUE, text);
+    EXPECT_STREQ(text, "shown by the exchange");
+
+    CFrameWnd* frame = view->GetParentFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->MoveWindow(0, 0, 400, 300);
+    CRect client, pane;
+    frame->GetClientRect(&client);
+    view->GetWindowRect(&pane);
+    EXPECT_EQ(pane.Width(), client.Width());
+    EXPECT_EQ(pane.Height(), client.Height());
+
+    int framesBefore = g_counts.frames;
+    int docsBefore = g_counts.docs;
+    frame->DestroyWindow();
+    EXPECT_EQ(g_formViews, 1);
+    EXPECT_EQ(g_counts.frames, framesBefore + 1);
+    EXPECT_EQ(g_counts.docs, docsBefore + 1);   // its last view gone, the document went too
+}
+
+} // namespace
