@@ -60,7 +60,7 @@ std::string SolidImageData(int pixels, int value)
 
 } // namespace
 
-std::string BuildGif(int width, int height, const std::vector<GifFrameSpec>& frames, const char* version)
+std::string BuildGif(int width, int height, const std::vector<GifFramePlan>& frames, const char* version)
 {
     std::string out = std::string("GIF") + version;
     PutWord(out, width);
@@ -70,7 +70,7 @@ std::string BuildGif(int width, int height, const std::vector<GifFrameSpec>& fra
     out += '\0';
     const unsigned char table[12] = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
     out.append(reinterpret_cast<const char*>(table), sizeof table);
-    for (const GifFrameSpec& f : frames) {
+    for (const GifFramePlan& f : frames) {
         if (f.delay >= 0) {
             out += "\x21\xF9\x04";
             out += static_cast<char>((f.disposal & 7) << 2);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct GifFrameSpec {
+struct GifFramePlan {
     int left, top, width, height;
     int colourIndex;        // into the global table of four colours
     int delay;              // hundredths of a second; -1 for no graphic control extension
@@ -14,4 +14,4 @@ struct GifFrameSpec {
 };
 
 // Colours of the global table: 0 black, 1 red, 2 green, 3 blue.
-std::string BuildGif(int width, int height, const std::vector<GifFrameSpec>& frames, const char* version = "89a");
+std::string BuildGif(int width, int height, const std::vector<GifFramePlan>& frames, const char* version = "89a");

@@ -42,7 +42,7 @@ private:
     HGLOBAL m_handle;
 };
 
-const std::vector<GifFrameSpec> kThreeFrames = {
+const std::vector<GifFramePlan> kThreeFrames = {
     {0, 0, 16, 16, 1, 0, 0},     // red screen
     {4, 4, 8, 8, 2, 3, 2},       // green square, then background
     {2, 2, 4, 4, 3, 50, 3},      // blue square, then what lay under it
@@ -185,7 +185,7 @@ TEST_F(PictureExTest, LoadsFromAFile)
 
 TEST_F(PictureExTest, AnimationPlaysAndStopsAtOnceFromALongPause)
 {
-    std::vector<GifFrameSpec> frames = {{0, 0, 16, 16, 1, 0, 0}, {0, 0, 16, 16, 2, 6000, 0}};
+    std::vector<GifFramePlan> frames = {{0, 0, 16, 16, 1, 0, 0}, {0, 0, 16, 16, 2, 6000, 0}};
     ASSERT_TRUE(Load(BuildGif(16, 16, frames)));
     EXPECT_FALSE(picture.Draw());
     EXPECT_TRUE(hxtest::WaitUntil([&] { return Pixel(8, 8) == RGB(0, 255, 0); }, 3000))
