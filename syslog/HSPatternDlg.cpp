@@ -84,7 +84,9 @@ BOOL CHSPatternDlg::OnInitDialog()
     if (m_detection.port.IsEmpty())
         m_forwardButton.SetDisabled(TRUE);
     PlaceCascaded();
-    return TRUE;
+    // The log has the focus, so that no edit opens with its text selected.
+    m_log.SetFocus();
+    return FALSE;
 }
 
 BOOL CHSPatternDlg::LoadDayLog()
