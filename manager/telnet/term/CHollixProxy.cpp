@@ -866,8 +866,14 @@ void CHollixProxy::OpSetFrozen(Socket s, int frozen)
         p->freeze = frozen;
         return;
     }
+    if (p->delivering) {
+        // Called back from the owner's Receive below: the loop there reads the new wish.
+        p->freeze = frozen;
+        return;
+    }
     if (bytechain_size(&p->pendingInput) > 0) {
         p->freeze = frozen;
+        p->delivering = 1;
         char buf[512];
         while (!p->freeze && bytechain_size(&p->pendingInput) > 0) {
             int n = bytechain_size(&p->pendingInput);
@@ -877,7 +883,9 @@ void CHollixProxy::OpSetFrozen(Socket s, int frozen)
             bytechain_consume(&p->pendingInput, n);
             (*p->plug)->Receive(p->plug, 0, buf, n);
         }
-        if (p->freeze)
+        p->delivering = 0;
+        frozen = p->freeze;
+        if (frozen)
             return;
     }
     // Once active the owner's wish always reaches the real socket, input pending or not.

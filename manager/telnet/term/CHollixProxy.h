@@ -42,6 +42,7 @@ struct ProxySocketRecord {
     ByteChain pendingInput;
     int state;              // -1 new, 0 active, positive: steps of the method
     int freeze;
+    int delivering;         // handing held input to the owner, who may freeze or thaw meanwhile
     int (*negotiate)(ProxySocketRecord* p, int event);
     const char* closingError;
     int closingCode;
