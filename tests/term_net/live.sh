@@ -8,12 +8,16 @@ exe=$1
 cache=${HX_PEER_CACHE:-${TMPDIR:-/tmp}/hollix-net-peers}
 root=$cache/root
 pkgs="inetutils-telnetd dante-server microsocks tinyproxy-bin"
+mkdir -p "$cache" && chmod 777 "$cache"
+# Several runs may start at once: one unpacks, the others wait for it.
+exec 9>"$cache/.lock"
+flock 9
 if [ ! -x "$root/usr/sbin/telnetd" ] || [ ! -x "$root/usr/sbin/danted" ] ||
    [ ! -x "$root/usr/bin/microsocks" ] || [ ! -x "$root/usr/bin/tinyproxy" ]; then
-  mkdir -p "$cache" && chmod 777 "$cache"
   (cd "$cache" && apt-get download $pkgs) >/dev/null 2>&1 || { echo "live.sh: cannot download $pkgs" >&2; exit 1; }
   for deb in "$cache"/*.deb; do dpkg-deb -x "$deb" "$root" || exit 1; done
 fi
+flock -u 9
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/hxnet.XXXXXX")
 pids=()
