@@ -75,8 +75,8 @@ private:
 
 SocketMap& Sockets()
 {
-    static SocketMap map;
-    return map;
+    static SocketMap* map = new SocketMap;   // global sockets may close while statics are torn down
+    return *map;
 }
 
 void Register(CAsyncSocket* socket)

@@ -493,7 +493,6 @@ LPSTR CString::GetBuffer(int minLength)
         minLength = 0;
     if (static_cast<size_t>(minLength) > m_s.size())
         m_s.resize(static_cast<size_t>(minLength), '\0');
-    m_bufferSize = GetLength();
     return &m_s[0];
 }
 
@@ -502,7 +501,6 @@ LPSTR CString::GetBufferSetLength(int length)
     if (length < 0)
         length = 0;
     m_s.resize(static_cast<size_t>(length), '\0');
-    m_bufferSize = length;
     return &m_s[0];
 }
 
@@ -513,7 +511,6 @@ void CString::ReleaseBuffer(int newLength)
     if (newLength > GetLength())
         newLength = GetLength();
     m_s.resize(static_cast<size_t>(newLength));
-    m_bufferSize = -1;
 }
 
 BOOL CString::LoadString(UINT id)

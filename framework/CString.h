@@ -99,7 +99,6 @@ public:
 
 private:
     std::string m_s;
-    int m_bufferSize = -1;
 };
 
 CString operator+(const CString& a, const CString& b);

@@ -74,8 +74,10 @@ private:
 
 HandleMap& Handles()
 {
-    static HandleMap map;   // made on first use, whatever the order of static initialisation
-    return map;
+    // Made on first use and never destroyed: windows of global objects may still ask it while
+    // the program's statics are being torn down.
+    static HandleMap* map = new HandleMap;
+    return *map;
 }
 
 // Makes the object that is being created own the window as soon as it exists, so that it
@@ -955,8 +957,8 @@ struct ClassRegistry {
 
 ClassRegistry& Classes()
 {
-    static ClassRegistry registry;
-    return registry;
+    static ClassRegistry* registry = new ClassRegistry;   // lives as long as the process, as the classes do
+    return *registry;
 }
 
 } // namespace
