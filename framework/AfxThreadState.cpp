@@ -4,7 +4,13 @@
 
 namespace {
 
-DWORD g_tlsIndex = TlsAlloc();
+// Asked for by the application object's constructor, which may run before this file's
+// statics are set up: the slot is taken on first use.
+DWORD TlsIndex()
+{
+    static const DWORD index = TlsAlloc();
+    return index;
+}
 
 void FreeAll(std::map<void*, AFX_THREAD_STATE::Temp>& map)
 {
@@ -18,17 +24,17 @@ void FreeAll(std::map<void*, AFX_THREAD_STATE::Temp>& map)
 
 AFX_THREAD_STATE* AFXAPI AfxGetThreadState()
 {
-    void* state = TlsGetValue(g_tlsIndex);
+    void* state = TlsGetValue(TlsIndex());
     if (state)
         return static_cast<AFX_THREAD_STATE*>(state);
     AFX_THREAD_STATE* made = new AFX_THREAD_STATE;
-    TlsSetValue(g_tlsIndex, made);
+    TlsSetValue(TlsIndex(), made);
     return made;
 }
 
 void AFXAPI AfxDeleteTempObjects()
 {
-    AFX_THREAD_STATE* state = static_cast<AFX_THREAD_STATE*>(TlsGetValue(g_tlsIndex));
+    AFX_THREAD_STATE* state = static_cast<AFX_THREAD_STATE*>(TlsGetValue(TlsIndex()));
     if (!state)
         return;
     FreeAll(state->m_tempWnd);
@@ -39,7 +45,7 @@ void AFXAPI AfxDeleteTempObjects()
 
 void AFXAPI AfxTermThreadState()
 {
-    AFX_THREAD_STATE* state = static_cast<AFX_THREAD_STATE*>(TlsGetValue(g_tlsIndex));
+    AFX_THREAD_STATE* state = static_cast<AFX_THREAD_STATE*>(TlsGetValue(TlsIndex()));
     if (!state)
         return;
     AfxDeleteTempObjects();
@@ -48,5 +54,5 @@ void AFXAPI AfxTermThreadState()
     if (state->m_hHookCbt)
         UnhookWindowsHookEx(state->m_hHookCbt);
     delete state;
-    TlsSetValue(g_tlsIndex, nullptr);
+    TlsSetValue(TlsIndex(), nullptr);
 }
