@@ -5,6 +5,7 @@
 #include "framework/Framework.h"
 #include "framework/CSingleDocTemplate.h"
 #include "manager/datastore/HMDataManager.h"
+#include "manager/devices/HMDeviceMessages.h"
 #include "manager/shell/HollixManagerDoc.h"
 #include "manager/shell/HollixManagerView.h"
 #include "manager/shell/MainFrame.h"
@@ -12,7 +13,9 @@
 #include "res/HollixManager/MenuDialogsRes.h"
 #include "res/HollixManager/resource.h"
 #include "tests/dialogs/DialogDriver.h"
+#include "tests/harness/HxTest.h"
 
+#include <dlgs.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -41,6 +44,19 @@ LRESULT CALLBACK CountingConsole(HWND window, UINT message, WPARAM wParam, LPARA
         return 0;   // the sessions themselves are not the subject here
     }
     return ::CallWindowProcA(g_consoleProc, window, message, wParam, lParam);
+}
+
+// The reloads the device tree pane is sent, seen by a hook of this thread so that the pane itself
+// still does them.
+int g_reloads = 0;
+HWND g_tree = nullptr;
+
+LRESULT CALLBACK WatchTree(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent->hwnd == g_tree && sent->message == WM_HM_DEVICE_RELOAD)
+        ++g_reloads;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 struct TerminalCommand {
@@ -90,6 +106,10 @@ protected:
         ASSERT_NE(console, nullptr);
         g_consoleProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
             console->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingConsole)));
+        CWnd* tree = frame->GetView(1);
+        ASSERT_NE(tree, nullptr);
+        g_tree = tree->GetSafeHwnd();
+        ::SetWindowsHookExA(WH_CALLWNDPROC, WatchTree, nullptr, ::GetCurrentThreadId());
     }
 
     void SetUp() override
@@ -204,5 +224,69 @@ TEST_F(MenuCommandTest, ToolsOkSetsTheExternalTerminalFlag)
     EXPECT_TRUE(g_received.empty());
     CHMDataManager::GetInstance()->SetExternalTerminalUse("0");
     frame->m_externalTerminal = 0;
+    SetLogin(false);
+}
+
+// An import through the File menu reaches the real device tree pane through the frame.
+TEST_F(MenuCommandTest, ImportThroughTheFrameReloadsTheDeviceTree)
+{
+    CHMDataManager* data = CHMDataManager::GetInstance();
+    for (const char* name : {"GRP_DVI_REL.dat", "GRP_DVI_VTL.dat", "GRP_DVI_NT.dat"}) {
+        std::string path = std::string(data->GetDataFilePath(name));
+        if (!hxtest::FileExists(path))
+            hxtest::WriteFileBytes(path, "");
+    }
+    DeviceInfo device;
+    device.name = "zeta";
+    device.ip = "10.0.0.9";
+    ASSERT_TRUE(data->WriteDeviceSection(DEVICE_KIND_REL, &device));
+    std::string bundle = hxtest::MakeTempFolder("framebundle") + "set.hme";
+    ASSERT_TRUE(data->ExportData(bundle.c_str(), nullptr));
+    SetLogin(true);
+    g_reloads = 0;
+    HWND dialog = nullptr;
+    auto click = [&dialog](int id) {
+        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, STN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+    };
+    auto answer = [](const char* text, int id) -> Step {
+        return [text, id] {
+            HWND box = FindPopup(kCaption);
+            if (box == nullptr)
+                return false;
+            EXPECT_NE(PopupText(box).find(text), std::string::npos) << PopupText(box);
+            Answer(box, id);
+            return true;
+        };
+    };
+    bool done = RunSteps({
+        Do([] { PostCommand(ID_FILE_EXPORT_IMPORT); }),
+        [&] {
+            dialog = FindPopup("Import/Export");
+            if (dialog == nullptr)
+                return false;
+            click(IDC_IE_IMPORT_BROWSE);
+            return true;
+        },
+        [&] {
+            HWND chooser = FindPopup("Import File");
+            if (chooser == nullptr)
+                return false;
+            HWND name = ::GetDlgItem(chooser, cmb13);
+            ::SetWindowTextA(name != nullptr ? name : ::GetDlgItem(chooser, edt1), bundle.c_str());
+            Answer(chooser, IDOK);
+            return true;
+        },
+        [] { return FindPopup("Import File") == nullptr; },
+        Do([&] { click(IDC_IE_IMPORT); }),
+        answer("Existing device, port information file is erased.", IDYES),
+        answer("Completed the import", IDOK),
+        Wait(200),
+        Do([&] {
+            EXPECT_EQ(g_reloads, 1);
+            click(IDC_IE_CLOSE);
+        }),
+        [] { return FindPopup("Import/Export") == nullptr; },
+    });
+    EXPECT_TRUE(done);
     SetLogin(false);
 }
