@@ -336,6 +336,12 @@ TEST(ShellProgram, KeyEndsTheSplashAndMissingSyslogProgramIsReported)
             ++logins;
     }
     EXPECT_EQ(logins, 1);
+    // Alt+F4 closes neither the log-in dialog nor, logged out, the main window.
+    const LPARAM altF4 = 0x20000001;
+    HWND login = manager.WaitForLoginDialog(1000);
+    PostMessageA(login, WM_SYSKEYDOWN, VK_F4, altF4);
+    Sleep(1500);
+    EXPECT_TRUE(IsWindow(login));
     ASSERT_TRUE(manager.Login());
     // Without the program file a start is refused with a message, and monitoring stays off, so
     // the next try reports it again.
@@ -348,6 +354,8 @@ TEST(ShellProgram, KeyEndsTheSplashAndMissingSyslogProgramIsReported)
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
     }
     ASSERT_TRUE(manager.Logout());
+    PostMessageA(manager.Main(), WM_SYSKEYDOWN, VK_F4, altF4);
+    EXPECT_FALSE(manager.Process().Wait(2000));
     EXPECT_TRUE(manager.Close());
 }
 
