@@ -369,6 +369,54 @@ TEST(ShellProgram, EmbeddingAndRegistrationStartsEndWithoutWindow)
     }
 }
 
+// The station password is changed only with the current password and a matching confirmation; the
+// mismatch is reported before the current password is looked at.
+TEST(ShellProgram, ChangePasswordChecksAndStores)
+{
+    Manager manager;
+    ASSERT_TRUE(manager.Start());
+    ASSERT_TRUE(manager.Login());
+    struct {
+        const char* current;
+        const char* typed;
+        const char* confirm;
+        const char* message;
+    } cases[] = {
+        {"wrong", "new1", "new2", "Sorry! passwords do not match!"},
+        {"wrong", "new1", "new1", "Current password incorrect!"},
+        {"marlupe", "new1", "new1", "Password updated successfully!"},
+    };
+    HWND main = manager.Main();
+    PostMessageA(main, WM_COMMAND, 32799, 0);
+    HWND dialog = WaitForDialog(manager.Id(), " Change password", 10000);
+    ASSERT_TRUE(dialog);
+    for (const auto& c : cases) {
+        SetDlgItemTextA(dialog, 1129, c.current);
+        SetDlgItemTextA(dialog, 1130, c.typed);
+        SetDlgItemTextA(dialog, 1131, c.confirm);
+        ClickStatic(dialog, 1132);
+        HWND box = WaitForDialog(manager.Id(), kMainTitle, 10000);
+        ASSERT_TRUE(box) << c.message;
+        EXPECT_NE(DialogText(box).find(c.message), std::string::npos) << DialogText(box);
+        PressButton(box, IDOK);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
+    }
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the dialog ends after a change";
+    ASSERT_TRUE(manager.Logout());
+    PostMessageA(main, WM_COMMAND, 32783, 0);
+    HWND login = manager.WaitForLoginDialog();
+    ASSERT_TRUE(login);
+    manager.TypePassword(login, "marlupe");
+    HWND refused = WaitForDialog(manager.Id(), kMainTitle, 10000);
+    ASSERT_TRUE(refused) << "the old password still logs in";
+    PressButton(refused, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(refused); }, 5000));
+    manager.TypePassword(login, "new1");
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(login); }, 10000));
+    ASSERT_TRUE(manager.Logout());
+    EXPECT_TRUE(manager.Close());
+}
+
 int main(int argc, char** argv)
 {
     if (IsStandInRun(argc, argv))
