@@ -190,6 +190,33 @@ TEST_F(PaneTest, RemoveDeletesOnlyTheRemovedDevices)
     EXPECT_NE(Find("r2"), nullptr);
 }
 
+// A move copies the branch under its new parent and keeps every device; the layout is stored.
+TEST_F(PaneTest, MovedBranchKeepsItsDevicesAndIsStored)
+{
+    g_frame->LoginOK();
+    Select(Find("Devices"));
+    Tree()->NewGroup();
+    CancelEdit();
+    Select(Find("Devices"));
+    Tree()->NewGroup();
+    CancelEdit();
+    DeviceInfo device;
+    device.name = "d1";
+    device.ip = "10.0.5.1";
+    ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
+    Tree()->MoveBranch(Find("d1"), Find("New Device Group"));
+    CTreeCtrlEx& tree = Tree()->GetTree();
+    EXPECT_EQ(tree.GetParentItem(Find("d1")), Find("New Device Group"));
+    EXPECT_TRUE(DeviceFileExists(DEVICE_KIND_REL, "d1"));
+    Tree()->MoveBranch(Find("New Device Group"), Find("New Device Group(2)"));
+    EXPECT_EQ(tree.GetParentItem(Find("New Device Group")), Find("New Device Group(2)"));
+    g_frame->Logout();
+    g_frame->LoginOK();
+    EXPECT_EQ(tree.GetParentItem(Find("d1")), Find("New Device Group"));
+    EXPECT_EQ(tree.GetParentItem(Find("New Device Group")), Find("New Device Group(2)"));
+    EXPECT_TRUE(DeviceFileExists(DEVICE_KIND_REL, "d1"));
+}
+
 // A pasted name may hold characters the key filter keeps out; the rename refuses it and the
 // edit stays open, and a good name then renames the device file.
 TEST_F(PaneTest, RenameRefusesNamesThatCannotBeFileNames)
