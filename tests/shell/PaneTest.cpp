@@ -12,6 +12,7 @@
 #include "manager/devices/HMMemoView.h"
 #include "manager/devices/HMPortView.h"
 #include "manager/shell/HMBasicView.h"
+#include "manager/shell/HMShellDefs.h"
 #include "manager/shell/HMSplitterWnd.h"
 #include "manager/shell/HMTopWindow.h"
 #include "manager/shell/HollixManagerDoc.h"
@@ -553,6 +554,33 @@ TEST_F(PaneTest, PortConnectsThroughTheConsole)
     EXPECT_EQ(console->GetSessionCount(), 2);
     g_frame->Logout();
     HMSetConsoleSessionFactory(nullptr);
+}
+
+void CALLBACK CancelLoginTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND dialog = ::FindWindowA("#32770", " Log-in");
+    if (dialog != nullptr)
+        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_LOGIN_CANCEL, STN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_LOGIN_CANCEL)));
+}
+
+// Without the syslog program beside HollixManager the start-up takes the Syslog popup out of the
+// Log menu; a cancelled log-in leaves the frame shown and logged out.
+TEST_F(PaneTest, StartupWithoutSyslogProgramDropsItsMenu)
+{
+    ::DeleteFileA(Data()->GetProgramFolder() + "HollixSysLog.exe");
+    HMENU log = ::GetSubMenu(::GetMenu(g_frame->GetSafeHwnd()), 6);
+    ASSERT_NE(log, nullptr);
+    char text[64] = "";
+    ::GetMenuStringA(log, 1, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&Syslog");
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 100, CancelLoginTimer);
+    g_frame->SendMessage(WM_HM_STARTUP, 0, 0);
+    ::KillTimer(nullptr, timer);
+    EXPECT_FALSE(g_frame->IsLoggedIn());
+    EXPECT_TRUE(g_frame->IsWindowVisible());
+    ::GetMenuStringA(log, 1, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&Help");
 }
 
 TEST(FrameRules, WindowRectanglesAndWheelSteps)
