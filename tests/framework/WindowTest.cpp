@@ -272,3 +272,50 @@ TEST_F(FrameworkWindows, WindowsThatOwnTheirObjectsDeleteThem)
 }
 
 } // namespace
+
+namespace {
+
+// Closes the first message box with the caption and tells who owned it.
+struct BoxWatch {
+    const char* caption;
+    HWND owner = nullptr;
+    char text[128] = {};
+    bool found = false;
+};
+
+DWORD WINAPI WatchForBox(LPVOID param)
+{
+    BoxWatch* watch = static_cast<BoxWatch*>(param);
+    for (int i = 0; i < 500 && !watch->found; ++i) {
+        HWND box = FindWindowA("#32770", watch->caption);
+        if (!box) {
+            Sleep(10);
+            continue;
+        }
+        watch->owner = GetWindow(box, GW_OWNER);
+        GetDlgItemTextA(box, 0xFFFF, watch->text, sizeof watch->text);
+        watch->found = true;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    }
+    return 0;
+}
+
+TEST_F(FrameworkWindows, MessageBoxesCarryTheApplicationCaptionOverTheMainWindow)
+{
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    g_app.m_pMainWnd = &main;
+    BoxWatch watch;
+    watch.caption = "Framework test";   // the application's name
+    HANDLE watcher = CreateThread(nullptr, 0, WatchForBox, &watch, 0, nullptr);
+    EXPECT_EQ(AfxMessageBox("saved"), IDOK);
+    WaitForSingleObject(watcher, 10000);
+    CloseHandle(watcher);
+    EXPECT_TRUE(watch.found);
+    EXPECT_EQ(watch.owner, main.m_hWnd);
+    EXPECT_STREQ(watch.text, "saved");
+    g_app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
+}
+
+} // namespace
