@@ -614,6 +614,7 @@ int CWnd::RunModalLoop(DWORD dwFlags)
     LONG idleCount = 0;
     BOOL showIdle = (dwFlags & MLF_SHOWONIDLE) && !(GetStyle() & WS_VISIBLE);
     HWND parent = ::GetParent(m_hWnd);
+    HWND self = m_hWnd;   // a window destroyed under the loop ends it too
     m_nFlags |= WF_CONTINUEMODAL | WF_MODALLOOP;
     CWinThread* thread = AfxGetThread();
     AFX_THREAD_STATE* state = AfxGetThreadState();
@@ -628,13 +629,13 @@ int CWnd::RunModalLoop(DWORD dwFlags)
             }
             if (!(dwFlags & MLF_NOIDLEMSG) && parent && idleCount == 0)
                 ::SendMessageA(parent, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(m_hWnd));
-            if (!ContinueModal())
+            if (!ContinueModal() || !::IsWindow(self))
                 goto ExitModal;
             if ((dwFlags & MLF_NOKICKIDLE) || !SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, idleCount++))
                 idle = FALSE;
         }
         do {
-            if (!ContinueModal())
+            if (!ContinueModal() || !::IsWindow(self))
                 goto ExitModal;
             BOOL pumped = thread ? thread->PumpMessage() : AfxInternalPumpMessage();
             if (!pumped) {
@@ -648,7 +649,7 @@ int CWnd::RunModalLoop(DWORD dwFlags)
                 UpdateWindow();
                 showIdle = FALSE;
             }
-            if (!ContinueModal())
+            if (!ContinueModal() || !::IsWindow(self))
                 goto ExitModal;
             if (AfxIsIdleMessage(&msg)) {
                 idle = TRUE;

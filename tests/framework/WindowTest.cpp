@@ -210,6 +210,28 @@ TEST_F(FrameworkWindows, ModalLoopPreTranslatesAndReturnsTheResult)
     EXPECT_EQ(early.m_keysSeen, 0);
 }
 
+TEST_F(FrameworkWindows, ModalLoopEndsWhenItsDialogIsDestroyedWithoutEndDialog)
+{
+    struct CDestroyedDlg : CTestDlg {
+        BOOL OnInitDialog() override
+        {
+            CDialog::OnInitDialog();
+            SetTimer(1, 10, nullptr);
+            return TRUE;
+        }
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_TIMER) {
+                DestroyWindow();   // as when its owner goes
+                return 0;
+            }
+            return CTestDlg::WindowProc(message, wParam, lParam);
+        }
+    } dlg;
+    EXPECT_EQ(dlg.DoModal(), -1);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
 TEST_F(FrameworkWindows, ModalDialogOwnerIsDisabledOnlyWhileItRuns)
 {
     CWnd owner;
