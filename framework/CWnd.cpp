@@ -91,7 +91,12 @@ LRESULT CALLBACK CbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
     state->m_pWndInit = nullptr;
     HWND hWnd = reinterpret_cast<HWND>(wParam);
     wnd->Attach(hWnd);
-    wnd->PreSubclassWindow();
+    try {
+        wnd->PreSubclassWindow();
+    } catch (CException* e) {
+        e->Delete();   // nothing may leave a hook; the window is made all the same
+    } catch (...) {
+    }
     WNDPROC old = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     if (old != &AfxWndProc)
