@@ -61,7 +61,8 @@ CMainFrame::CMainFrame() : m_receiveThread(NULL), m_analysisThread(NULL), m_view
 
 CMainFrame::~CMainFrame()
 {
-    StopThreads();
+    // The view is gone by now (it goes with its window); only the workers may be left.
+    StopWorkers();
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
@@ -128,6 +129,11 @@ void CMainFrame::StopThreads()
 {
     if (m_view != NULL && ::IsWindow(m_view->GetSafeHwnd()))
         m_view->RefuseDetections();
+    StopWorkers();
+}
+
+void CMainFrame::StopWorkers()
+{
     StopThread(m_receiveThread);
     StopThread(m_analysisThread);
 }
@@ -137,6 +143,7 @@ void CMainFrame::OnClose()
     StopThreads();
     if (m_view != NULL)
         m_view->DestroyAllDialogs();
+    m_view = NULL;
     CFrameWnd::OnClose();
 }
 

@@ -31,6 +31,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void StopWorkers();
+
     CHSUdpServerThread* m_receiveThread;
     CHSLogAnalysisThread* m_analysisThread;
     SyslogSettings m_settings;

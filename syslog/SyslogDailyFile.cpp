@@ -77,17 +77,22 @@ BOOL BuildDailyFolder(const CString& root, const CString& source, const CString&
     return TRUE;
 }
 
+// One conversion to local time per text, not one per field: this runs for every received line.
 CString DailyFileName(const CTime& time)
 {
+    SYSTEMTIME local = {};
+    time.GetAsSystemTime(local);
     CString name;
-    name.Format("%s%04d%02d%02d.log", kDailyPrefix, time.GetYear(), time.GetMonth(), time.GetDay());
+    name.Format("%s%04d%02d%02d.log", kDailyPrefix, local.wYear, local.wMonth, local.wDay);
     return name;
 }
 
 CString DailyLineText(const CTime& time, const CString& message)
 {
+    SYSTEMTIME local = {};
+    time.GetAsSystemTime(local);
     CString line;
-    line.Format("[%02d:%02d:%02d]", time.GetHour(), time.GetMinute(), time.GetSecond());
+    line.Format("[%02d:%02d:%02d]", local.wHour, local.wMinute, local.wSecond);
     line += ": ";
     line += message;
     line += "\r\n";
