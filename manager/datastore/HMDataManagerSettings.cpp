@@ -15,7 +15,9 @@ const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kBlack = RGB(0, 0, 0);
 
 // Opens (creating when missing) a key of the current user for a reader.
-bool OpenForReading(RegistryKey* key, LPCSTR path)
+// A fresh installation has neither key: a setter that ran first would otherwise store nothing and a
+// setting typed by the administrator would be lost, so readers and writers alike create the key.
+bool OpenOrCreate(RegistryKey* key, LPCSTR path)
 {
     if (key->Open(HKEY_CURRENT_USER, path, KEY_ALL_ACCESS))
         return true;
@@ -27,7 +29,7 @@ bool OpenForReading(RegistryKey* key, LPCSTR path)
 DWORD ReadNumber(LPCSTR path, LPCSTR name, DWORD defaultValue, DWORD fallback)
 {
     RegistryKey key;
-    if (!OpenForReading(&key, path))
+    if (!OpenOrCreate(&key, path))
         return fallback;
     DWORD value = fallback;
     if (!key.GetDWORD(name, &value, &defaultValue))
@@ -39,7 +41,7 @@ DWORD ReadNumber(LPCSTR path, LPCSTR name, DWORD defaultValue, DWORD fallback)
 CString ReadText(LPCSTR path, LPCSTR name, LPCSTR defaultText)
 {
     RegistryKey key;
-    if (!OpenForReading(&key, path))
+    if (!OpenOrCreate(&key, path))
         return CString(defaultText);
     std::string value;
     CString result = key.GetWholeString(name, &value, defaultText) ? CString(value) : CString(defaultText);
@@ -50,7 +52,7 @@ CString ReadText(LPCSTR path, LPCSTR name, LPCSTR defaultText)
 void WriteNumber(LPCSTR path, LPCSTR name, DWORD value)
 {
     RegistryKey key;
-    if (!key.Open(HKEY_CURRENT_USER, path, KEY_ALL_ACCESS))
+    if (!OpenOrCreate(&key, path))
         return;
     key.SetDWORD(name, value);
     key.Close();
@@ -59,7 +61,7 @@ void WriteNumber(LPCSTR path, LPCSTR name, DWORD value)
 void WriteText(LPCSTR path, LPCSTR name, LPCSTR text)
 {
     RegistryKey key;
-    if (!key.Open(HKEY_CURRENT_USER, path, KEY_ALL_ACCESS))
+    if (!OpenOrCreate(&key, path))
         return;
     key.SetString(name, text);
     key.Close();

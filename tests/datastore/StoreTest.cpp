@@ -158,7 +158,6 @@ TEST_F(DataStoreTest, LongSyslogPatternsAreReadWholeAndNeverReplaced)
     std::string patterns;
     while (patterns.size() < 6000)
         patterns += "link down;";
-    EXPECT_STREQ(m_store.GetSyslogPattern(), "");  // makes the key; a setter never creates it
     m_store.SetSyslogPattern(patterns.c_str());
     EXPECT_EQ(m_store.GetSyslogPattern().str(), patterns);
     RegistryKey key;
@@ -167,6 +166,16 @@ TEST_F(DataStoreTest, LongSyslogPatternsAreReadWholeAndNeverReplaced)
     EXPECT_TRUE(key.GetWholeString("SyslogPattern", &stored, nullptr));
     key.Close();
     EXPECT_EQ(stored, patterns);
+}
+
+TEST_F(DataStoreTest, SettersOnAFreshRegistryCreateTheirKeys)
+{
+    RegDeleteKeyA(HKEY_CURRENT_USER, kManagerKey);
+    RegDeleteKeyA(HKEY_CURRENT_USER, kSyslogKey);
+    m_store.SetSyslogPeriod(9);
+    m_store.SetPingCheckTime(120000);
+    EXPECT_EQ(RegNumber(kSyslogKey, "SyslogPeriod"), 9u);
+    EXPECT_EQ(RegNumber(kManagerKey, "PingCheckTime"), 120000u);
 }
 
 TEST_F(DataStoreTest, PasswordFileStartsWithTheDefault)
