@@ -830,7 +830,7 @@ void CHMDeviceView::OnTelnet()
         return;
     }
     ConnectRequest request;
-    request.Set(device.ip, "Configure Telnet", device.model.IsEmpty() ? 23 : atoi(device.model));
+    request.Set(device.ip, "Configure Telnet", device.TelnetPort());
     if (CWnd* console = PaneView(5))
         console->SendMessage(WM_HM_CONNECT_PORT, reinterpret_cast<WPARAM>(&request), 0);
 }
