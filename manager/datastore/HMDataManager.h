@@ -162,6 +162,8 @@ private:
 
     std::string Enc(const std::string& line) const;
     std::string Dec(const std::string& line) const;
+    // The stored lines of a file that exists; the caller holds the file lock across the whole change.
+    BOOL ReadExistingLines(const CString& path, Lines* stored);
     void AppendPortLines(const PortInfo& port, Lines* lines) const;
     struct ImportedFile {
         CString name;

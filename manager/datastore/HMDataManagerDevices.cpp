@@ -60,6 +60,13 @@ std::string CHMDataManager::Dec(const std::string& line) const
     return CHMFile::Decode(line, m_cipher);
 }
 
+BOOL CHMDataManager::ReadExistingLines(const CString& path, Lines* stored)
+{
+    if (!m_file.CanOpen(path))
+        return FALSE;
+    return CHMFile::ReadStoredLines(path, stored);
+}
+
 CString CHMDataManager::GetDeviceFilePath(int kind, CString name) const
 {
     if (!IsValidDeviceName(name))
@@ -152,10 +159,8 @@ BOOL CHMDataManager::ReadDeviceSection(int kind, DeviceInfo* device)
     if (path.IsEmpty())
         return FALSE;
     CHMFile::Lock lock;
-    if (!m_file.CanOpen(path))
-        return FALSE;
     Lines stored;
-    if (!CHMFile::ReadStoredLines(path, &stored))
+    if (!ReadExistingLines(path, &stored))
         return FALSE;
     bool found = false;
     for (const std::string& line : stored) {
@@ -309,10 +314,8 @@ BOOL CHMDataManager::RewriteWithPorts(int kind, CString name, CPtrList* ports)
     if (path.IsEmpty())
         return FALSE;
     CHMFile::Lock lock;
-    if (!m_file.CanOpen(path))
-        return FALSE;
     Lines stored;
-    if (!CHMFile::ReadStoredLines(path, &stored))
+    if (!ReadExistingLines(path, &stored))
         return FALSE;
     Lines lines;
     bool inSection = false;

@@ -4,6 +4,7 @@
 #include "manager/common/HMCommon.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -63,6 +64,29 @@ int HighestPortNumber(int count)
     return highest;
 }
 
+// Hands each closed port section of the stored lines, in file order, to visit until it returns false.
+// A section is read over first; the later ones over a reset record. Lines outside a section and a
+// section left open at the end are passed over.
+void ForEachPortSection(const CHMFile::Lines& stored, int cipher, PortInfo first,
+                        const std::function<bool(const PortInfo&)>& visit)
+{
+    PortInfo scratch = first;
+    bool open = false;
+    for (const std::string& line : stored) {
+        std::string plain = CHMFile::Decode(line, cipher);
+        if (plain == kPortOpen) {
+            open = true;
+        } else if (plain == kPortClose && open) {
+            open = false;
+            if (!visit(scratch))
+                return;
+            scratch.Reset();
+        } else if (open) {
+            SetPortField(&scratch, plain);
+        }
+    }
+}
+
 } // namespace
 
 void CHMDataManager::AppendPortKeyLines(const PortInfo& port, Lines* lines) const
@@ -84,10 +108,8 @@ BOOL CHMDataManager::AppendPort(int kind, CString name, const PortInfo& port)
     if (path.IsEmpty())
         return FALSE;
     CHMFile::Lock lock;
-    if (!m_file.CanOpen(path))
-        return FALSE;
     Lines lines;
-    if (!CHMFile::ReadStoredLines(path, &lines))
+    if (!ReadExistingLines(path, &lines))
         return FALSE;
     AppendPortLines(port, &lines);
     return CHMFile::ReplaceWithLines(path, lines);
@@ -128,29 +150,19 @@ BOOL CHMDataManager::ReadPort(int kind, CString name, PortInfo* port)
     if (path.IsEmpty())
         return FALSE;
     CHMFile::Lock lock;
-    if (!m_file.CanOpen(path))
-        return FALSE;
     Lines stored;
-    if (!CHMFile::ReadStoredLines(path, &stored))
+    if (!ReadExistingLines(path, &stored))
         return FALSE;
-    PortInfo scratch;
-    bool open = false;
-    for (const std::string& line : stored) {
-        std::string plain = Dec(line);
-        if (plain == kPortOpen) {
-            open = true;
-        } else if (plain == kPortClose && open) {
-            open = false;
-            if (scratch.porttitle == port->porttitle) {
-                *port = scratch;
-                return TRUE;
-            }
-            scratch.Reset();
-        } else if (open) {
-            SetPortField(&scratch, plain);
-        }
-    }
-    return FALSE;
+    bool found = false;
+    // A key missing from the first section reads as empty, from a later one as its reset value.
+    ForEachPortSection(stored, m_cipher, PortInfo(), [&](const PortInfo& section) {
+        if (section.porttitle != port->porttitle)
+            return true;
+        *port = section;
+        found = true;
+        return false;
+    });
+    return found ? TRUE : FALSE;
 }
 
 BOOL CHMDataManager::GetPortList(int kind, CString name, CPtrList* ports)
@@ -161,27 +173,16 @@ BOOL CHMDataManager::GetPortList(int kind, CString name, CPtrList* ports)
     if (path.IsEmpty())
         return FALSE;
     CHMFile::Lock lock;
-    if (!m_file.CanOpen(path))
-        return FALSE;
     Lines stored;
-    if (!CHMFile::ReadStoredLines(path, &stored))
+    if (!ReadExistingLines(path, &stored))
         return FALSE;
     FreePortList(ports);
-    PortInfo scratch;
-    scratch.Reset();
-    bool open = false;
-    for (const std::string& line : stored) {
-        std::string plain = Dec(line);
-        if (plain == kPortOpen) {
-            open = true;
-        } else if (plain == kPortClose && open) {
-            open = false;
-            ports->AddTail(new PortInfo(scratch));
-            scratch.Reset();
-        } else if (open) {
-            SetPortField(&scratch, plain);
-        }
-    }
+    PortInfo first;
+    first.Reset();
+    ForEachPortSection(stored, m_cipher, first, [&](const PortInfo& section) {
+        ports->AddTail(new PortInfo(section));
+        return true;
+    });
     return TRUE;
 }
 
@@ -205,10 +206,8 @@ BOOL CHMDataManager::RewritePorts(int kind, CString name, CString deviceIp, CStr
     if (path.IsEmpty())
         return FALSE;
     CHMFile::Lock lock;
-    if (!m_file.CanOpen(path))
-        return FALSE;
     Lines stored;
-    if (!CHMFile::ReadStoredLines(path, &stored))
+    if (!ReadExistingLines(path, &stored))
         return FALSE;
 
     Lines output;
