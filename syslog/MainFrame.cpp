@@ -113,8 +113,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     LoadSettings();
     if (m_analysisThread != NULL)
         m_analysisThread->Configure(m_settings, m_view != NULL ? m_view->GetSafeHwnd() : NULL, GetSafeHwnd());
-    if (m_receiveThread != NULL)
+    // The receive thread only takes datagrams and queues them: it must never wait behind the
+    // file work, or the socket's buffer fills during a burst.
+    if (m_receiveThread != NULL) {
+        m_receiveThread->SetThreadPriority(THREAD_PRIORITY_HIGHEST);
         m_receiveThread->ResumeThread();
+    }
     if (m_analysisThread != NULL)
         m_analysisThread->ResumeThread();
     return 0;
