@@ -2,6 +2,7 @@
 #include "manager/datastore/HMDataManager.h"
 
 #include "manager/common/HMCommon.h"
+#include "manager/datastore/HMFieldKeys.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ LPCSTR PrefixOf(int kind)
     }
 }
 
-struct DeviceKey {
-    const char* key;
-    CString DeviceInfo::*field;
-};
-
-const DeviceKey kDeviceKeys[] = {
+const HMFieldKey<DeviceInfo> kDeviceKeys[] = {
     {"DVI_INF_MODEL_NAME", &DeviceInfo::model},
     {"DVI_INF_IP", &DeviceInfo::ip},
     {"DVI_INF_MAC", &DeviceInfo::mac},
@@ -80,7 +76,7 @@ CHMFile::Lines DeviceSectionLines(const DeviceInfo& device, int cipher)
 {
     CHMFile::Lines lines;
     lines.push_back(CHMFile::Encode(kDeviceOpen, cipher));
-    for (const DeviceKey& entry : kDeviceKeys)
+    for (const HMFieldKey<DeviceInfo>& entry : kDeviceKeys)
         lines.push_back(CHMFile::Encode(std::string(entry.key) + "=" + (device.*entry.field).str(), cipher));
     lines.push_back(CHMFile::Encode(kDeviceClose, cipher));
     return lines;
@@ -176,11 +172,7 @@ BOOL CHMDataManager::ReadDeviceSection(int kind, DeviceInfo* device)
         size_t at = plain.find('=');
         if (at == std::string::npos)
             continue;
-        std::string key = plain.substr(0, at);
-        for (const DeviceKey& entry : kDeviceKeys) {
-            if (key == entry.key)
-                device->*entry.field = CString(plain.substr(at + 1));
-        }
+        HMSetField(kDeviceKeys, device, plain.substr(0, at), plain.substr(at + 1));
     }
     return found ? TRUE : FALSE;
 }

@@ -2,18 +2,14 @@
 #include "manager/datastore/HMDataManager.h"
 
 #include "manager/common/HMCommon.h"
+#include "manager/datastore/HMFieldKeys.h"
 
 namespace {
 
 const char kAccessMenuTitle[] = "Port access Menu";
 
-struct ConfigKey {
-    const char* key;
-    CString PortInfo::*field;
-};
-
 // In the order in which a line's key is tested.
-const ConfigKey kRedirectKeys[] = {
+const HMFieldKey<PortInfo> kRedirectKeys[] = {
     {"porttitle", &PortInfo::porttitle},
     {"port", &PortInfo::port},
     {"benable", &PortInfo::benable},
@@ -113,12 +109,7 @@ BOOL CHMDataManager::ParseRedirectCnf(CString path, DeviceInfo* device, CPtrList
     if (!ReadConfigLines(path, &pairs))
         return FALSE;
     for (const auto& pair : pairs) {
-        for (const ConfigKey& entry : kRedirectKeys) {
-            if (pair.first == entry.key) {
-                working.*entry.field = CString(pair.second);
-                break;
-            }
-        }
+        HMSetField(kRedirectKeys, &working, pair.first, pair.second);
         if (pair.first == "port")
             ++m_portBlockCount;
         if (pair.first != "snmp_use_global")

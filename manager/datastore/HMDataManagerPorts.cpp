@@ -2,6 +2,7 @@
 #include "manager/datastore/HMDataManager.h"
 
 #include "manager/common/HMCommon.h"
+#include "manager/datastore/HMFieldKeys.h"
 
 #include <cstdlib>
 #include <functional>
@@ -11,13 +12,8 @@ namespace {
 const char kPortOpen[] = "[DIVIDE-POT]";
 const char kPortClose[] = "[/DIVIDE-POT]";
 
-struct PortKey {
-    const char* key;
-    CString PortInfo::*field;
-};
-
 // In the order of the stored section.
-const PortKey kPortKeys[] = {
+const HMFieldKey<PortInfo> kPortKeys[] = {
     {"device_ip", &PortInfo::device_ip},
     {"device_mac", &PortInfo::device_mac},
     {"device_ver", &PortInfo::device_ver},
@@ -46,13 +42,7 @@ void SetPortField(PortInfo* port, const std::string& line)
     size_t at = line.find('=');
     if (at == std::string::npos)
         return;
-    std::string key = line.substr(0, at);
-    for (const PortKey& entry : kPortKeys) {
-        if (key == entry.key) {
-            port->*entry.field = CString(line.substr(at + 1));
-            return;
-        }
-    }
+    HMSetField(kPortKeys, port, line.substr(0, at), line.substr(at + 1));
 }
 
 // The highest port number that an append after a parse of count port blocks keeps.
@@ -91,7 +81,7 @@ void ForEachPortSection(const CHMFile::Lines& stored, int cipher, PortInfo first
 
 void CHMDataManager::AppendPortKeyLines(const PortInfo& port, Lines* lines) const
 {
-    for (const PortKey& entry : kPortKeys)
+    for (const HMFieldKey<PortInfo>& entry : kPortKeys)
         lines->push_back(Enc(std::string(entry.key) + "=" + (port.*entry.field).str()));
 }
 
