@@ -381,28 +381,33 @@ BOOL CHMFile::ReadLines(CString path, CString* text, int fromLine, int toLine, B
     return TRUE;
 }
 
-int CHMFile::FindLineByKey(CString path, CString key, int startLine, BOOL decipher)
+namespace {
+
+// The 1-based number of the first line from startLine on whose part (key or value) is wanted; -1 when
+// none is, 0 when the file cannot be read.
+int FindLineByPart(const CString& path, const CString& wanted, int startLine, BOOL decipher,
+                   std::string (*part)(const std::string&))
 {
-    Lines lines;
-    if (!ReadStoredLines(path, &lines))
+    CHMFile::Lines lines;
+    if (!CHMFile::ReadStoredLines(path, &lines))
         return 0;
     for (size_t n = startLine < 1 ? 1 : startLine; n <= lines.size(); ++n) {
-        if (KeyOf(Decode(lines[n - 1], decipher)) == Std(key))
+        if (part(CHMFile::Decode(lines[n - 1], decipher)) == Std(wanted))
             return static_cast<int>(n);
     }
     return -1;
 }
 
+} // namespace
+
+int CHMFile::FindLineByKey(CString path, CString key, int startLine, BOOL decipher)
+{
+    return FindLineByPart(path, key, startLine, decipher, &CHMFile::KeyOf);
+}
+
 int CHMFile::FindLineByValue(CString path, CString value, int startLine, BOOL decipher)
 {
-    Lines lines;
-    if (!ReadStoredLines(path, &lines))
-        return 0;
-    for (size_t n = startLine < 1 ? 1 : startLine; n <= lines.size(); ++n) {
-        if (ValueOf(Decode(lines[n - 1], decipher)) == Std(value))
-            return static_cast<int>(n);
-    }
-    return -1;
+    return FindLineByPart(path, value, startLine, decipher, &CHMFile::ValueOf);
 }
 
 void CHMFile::GetValue(CString path, CString key, CString* value, BOOL decipher)
