@@ -156,6 +156,7 @@ private:
     CString ReadSetting(LPCSTR key);
     void StoreSetting(LPCSTR key, CString value);
     void ReplaceSetting(LPCSTR key, CString value);
+    CString ReadProgramPathSetting(LPCSTR key);
     COLORREF ReadColor(LPCSTR key, COLORREF fallback);
     static CString FormatColor(COLORREF color);
     CString DefaultLogFolder() const;

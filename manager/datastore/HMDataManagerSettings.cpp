@@ -143,15 +143,21 @@ CString ExistingOrEmpty(const CString& path)
 
 } // namespace
 
-CString CHMDataManager::GetXManagerPath()
+// A stored program path whose file is gone is cleared, in the file as in the result.
+CString CHMDataManager::ReadProgramPathSetting(LPCSTR key)
 {
     CHMFile::Lock lock;
-    CString path = ReadSetting("XMANAGER_PATH");
+    CString path = ReadSetting(key);
     if (!path.IsEmpty() && !FileExists(path)) {
-        ReplaceSetting("XMANAGER_PATH", "");
+        ReplaceSetting(key, "");
         path.Empty();
     }
     return path;
+}
+
+CString CHMDataManager::GetXManagerPath()
+{
+    return ReadProgramPathSetting("XMANAGER_PATH");
 }
 
 void CHMDataManager::SetXManagerPath(CString path)
@@ -161,13 +167,7 @@ void CHMDataManager::SetXManagerPath(CString path)
 
 CString CHMDataManager::GetRemoteAccessPath()
 {
-    CHMFile::Lock lock;
-    CString path = ReadSetting("REMOTE_ACCESS_PATH");
-    if (!path.IsEmpty() && !FileExists(path)) {
-        ReplaceSetting("REMOTE_ACCESS_PATH", "");
-        path.Empty();
-    }
-    return path;
+    return ReadProgramPathSetting("REMOTE_ACCESS_PATH");
 }
 
 void CHMDataManager::SetRemoteAccessPath(CString path)
