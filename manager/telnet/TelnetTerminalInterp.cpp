@@ -4,6 +4,7 @@
 
 #include "manager/telnet/term/SessionLog.h"
 #include "manager/telnet/term/TermSession.h"
+#include "manager/telnet/term/TermString.h"
 #include "manager/telnet/term/Tree234.h"
 
 #include <algorithm>
@@ -31,17 +32,6 @@ enum {
 const unsigned kReplacementMark = TCHAR_LINEDRW + 0x61;   // shown as a checkerboard
 
 unsigned& LineAttr(unsigned* line) { return line[line[0] + 1]; }
-
-int HexValue(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // ASCII value of a decoded character in a sequence: bytes of a character set count as the byte.
 int SeqChar(unsigned ch)
@@ -982,7 +972,7 @@ void CTelnetTerminal::OscChar(int c)
         }
         return;
     case ST_OSC_P: {
-        int v = HexValue(c);
+        int v = hex_digit_value(c);
         if (v < 0) {
             st.state = ST_TOP;
             return;

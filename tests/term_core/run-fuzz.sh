@@ -17,7 +17,7 @@ clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   "$core/TelnetTerminalScreen.cpp" "$core/TelnetTerminalInterp.cpp" "$core/TelnetTerminalSelect.cpp" \
   "$term/TermCodePage.cpp" "$term/TermCodePageData.cpp" "$term/TermSystemCodePages.cpp" \
   "$term/TermCharTables.cpp" "$term/LineDiscipline.cpp" "$term/SessionLog.cpp" "$term/Filename.cpp" \
-  "$term/Tree234.cpp" "$term/ByteChain.cpp"
+  "$term/Tree234.cpp" "$term/ByteChain.cpp" "$term/TermString.cpp"
 mkdir -p "$work/corpus"
 cp "$src"/tests/term_core/fuzz-seeds/*.bin "$work/corpus/"
 cd "$work"

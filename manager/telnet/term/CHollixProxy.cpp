@@ -52,17 +52,6 @@ bool EntryMatches(const char* entry, size_t length, const char* text)
     return length <= textLength && EqualNoCase(text, entry, length);
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 int ClampLength(size_t n)
 {
     return n < 1 ? 1 : n > 255 ? 255 : static_cast<int>(n);
@@ -676,8 +665,8 @@ char* CHollixProxy::FormatTelnetCommand(const char* command, SockAddr addr, int 
             case 't': out += '\t'; i += 2; continue;
             case 'x':
             case 'X': {
-                int hi = i + 2 < n ? HexValue(command[i + 2]) : -1;
-                int lo = i + 3 < n ? HexValue(command[i + 3]) : -1;
+                int hi = i + 2 < n ? hex_digit_value(command[i + 2]) : -1;
+                int lo = i + 3 < n ? hex_digit_value(command[i + 3]) : -1;
                 if (hi >= 0 && lo >= 0) {
                     out += static_cast<char>(hi * 16 + lo);
                     i += 4;

@@ -1,4 +1,5 @@
 #include "manager/telnet/term/SettingsStore.h"
+#include "manager/telnet/term/TermString.h"
 
 #include <windows.h>
 
@@ -39,17 +40,6 @@ bool NeedsEscape(unsigned char c, bool first)
     if (c < 0x20 || c >= 0x7F)
         return true;
     return c == '.' && first;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 // Raw value bytes of a REG_SZ that fits size bytes with its terminator, into text.
@@ -110,8 +100,8 @@ void store_unescape_name(const char* in, char* out, std::size_t size)
         return;
     std::size_t o = 0;
     while (in && *in && o + 1 < size) {
-        int high = in[0] == '%' ? HexValue(in[1]) : -1;
-        int low = high >= 0 ? HexValue(in[2]) : -1;
+        int high = in[0] == '%' ? hex_digit_value(in[1]) : -1;
+        int low = high >= 0 ? hex_digit_value(in[2]) : -1;
         if (low >= 0) {
             out[o++] = static_cast<char>(high << 4 | low);
             in += 3;

@@ -63,6 +63,17 @@ char* str_printf(const char* format, ...)
     return text;
 }
 
+int hex_digit_value(int c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 void base64_encode_group(const unsigned char* in, int length, char* out)
 {
     static const char alphabet[] =

@@ -14,5 +14,8 @@ char* str_printf(const char* format, ...)
     ;
 char* str_vprintf(const char* format, va_list args);
 
+// The value of a hexadecimal digit of either case, or -1 for any other character.
+int hex_digit_value(int c);
+
 // Encodes 1 to 3 bytes as 4 characters of the standard Base64 alphabet, padding with "=".
 void base64_encode_group(const unsigned char* in, int length, char* out);
