@@ -27,6 +27,7 @@ struct Runner {
     HWND dialog = nullptr;
     CDialog* object = nullptr;
     bool needsDialog = true;
+    bool shown = false;
 };
 
 Runner* g_runner = nullptr;
@@ -57,6 +58,20 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
         runner->dialog = runner->object->GetSafeHwnd();
     if (runner->dialog == nullptr && runner->needsDialog)
         return;
+    // A modal dialog shows itself only once its loop first goes idle; a user cannot click
+    // it before that, and a box opened from a hidden dialog would leave it hidden.
+    if (runner->needsDialog && !runner->shown) {
+        if (!::IsWindowVisible(runner->dialog)) {
+            if (::GetTickCount() - runner->stepStart > runner->timeout) {
+                runner->failed = true;
+                runner->failedStep = 0;
+                GiveUp(*runner);
+            }
+            return;
+        }
+        runner->shown = true;
+        runner->stepStart = ::GetTickCount();
+    }
     if (runner->failed) {
         GiveUp(*runner);
         return;
