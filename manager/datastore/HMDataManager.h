@@ -165,6 +165,8 @@ private:
     std::string Dec(const std::string& line) const;
     // The stored lines of a file that exists; the caller holds the file lock across the whole change.
     BOOL ReadExistingLines(const CString& path, Lines* stored);
+    // The same for the file of a device, found by kind and name; its path is handed back for the write.
+    BOOL ReadDeviceLines(int kind, const CString& name, CString* path, Lines* stored);
     void AppendPortLines(const PortInfo& port, Lines* lines) const;
     struct ImportedFile {
         CString name;

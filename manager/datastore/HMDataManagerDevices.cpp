@@ -63,6 +63,14 @@ BOOL CHMDataManager::ReadExistingLines(const CString& path, Lines* stored)
     return CHMFile::ReadStoredLines(path, stored);
 }
 
+BOOL CHMDataManager::ReadDeviceLines(int kind, const CString& name, CString* path, Lines* stored)
+{
+    *path = GetDeviceFilePath(kind, name);
+    if (path->IsEmpty())
+        return FALSE;
+    return ReadExistingLines(*path, stored);
+}
+
 CString CHMDataManager::GetDeviceFilePath(int kind, CString name) const
 {
     if (!IsValidDeviceName(name))
@@ -151,12 +159,10 @@ BOOL CHMDataManager::ReadDeviceSection(int kind, DeviceInfo* device)
 {
     if (!device)
         return FALSE;
-    CString path = GetDeviceFilePath(kind, device->name);
-    if (path.IsEmpty())
-        return FALSE;
     CHMFile::Lock lock;
+    CString path;
     Lines stored;
-    if (!ReadExistingLines(path, &stored))
+    if (!ReadDeviceLines(kind, device->name, &path, &stored))
         return FALSE;
     bool found = false;
     for (const std::string& line : stored) {
@@ -302,12 +308,10 @@ BOOL CHMDataManager::RemoveAllPorts(int kind, CString name)
 // by one freshly written section for each listed port.
 BOOL CHMDataManager::RewriteWithPorts(int kind, CString name, CPtrList* ports)
 {
-    CString path = GetDeviceFilePath(kind, name);
-    if (path.IsEmpty())
-        return FALSE;
     CHMFile::Lock lock;
+    CString path;
     Lines stored;
-    if (!ReadExistingLines(path, &stored))
+    if (!ReadDeviceLines(kind, name, &path, &stored))
         return FALSE;
     Lines lines;
     bool inSection = false;

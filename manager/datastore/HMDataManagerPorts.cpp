@@ -94,12 +94,10 @@ void CHMDataManager::AppendPortLines(const PortInfo& port, Lines* lines) const
 
 BOOL CHMDataManager::AppendPort(int kind, CString name, const PortInfo& port)
 {
-    CString path = GetDeviceFilePath(kind, name);
-    if (path.IsEmpty())
-        return FALSE;
     CHMFile::Lock lock;
+    CString path;
     Lines lines;
-    if (!ReadExistingLines(path, &lines))
+    if (!ReadDeviceLines(kind, name, &path, &lines))
         return FALSE;
     AppendPortLines(port, &lines);
     return CHMFile::ReplaceWithLines(path, lines);
@@ -136,12 +134,10 @@ BOOL CHMDataManager::ReadPort(int kind, CString name, PortInfo* port)
 {
     if (!port)
         return FALSE;
-    CString path = GetDeviceFilePath(kind, name);
-    if (path.IsEmpty())
-        return FALSE;
     CHMFile::Lock lock;
+    CString path;
     Lines stored;
-    if (!ReadExistingLines(path, &stored))
+    if (!ReadDeviceLines(kind, name, &path, &stored))
         return FALSE;
     bool found = false;
     // A key missing from the first section reads as empty, from a later one as its reset value.
@@ -159,12 +155,10 @@ BOOL CHMDataManager::GetPortList(int kind, CString name, CPtrList* ports)
 {
     if (!ports)
         return FALSE;
-    CString path = GetDeviceFilePath(kind, name);
-    if (path.IsEmpty())
-        return FALSE;
     CHMFile::Lock lock;
+    CString path;
     Lines stored;
-    if (!ReadExistingLines(path, &stored))
+    if (!ReadDeviceLines(kind, name, &path, &stored))
         return FALSE;
     FreePortList(ports);
     PortInfo first;
@@ -192,12 +186,10 @@ BOOL CHMDataManager::UpdatePort(int kind, CString name, CString deviceIp, CStrin
 BOOL CHMDataManager::RewritePorts(int kind, CString name, CString deviceIp, CString portTitle,
                                   const PortInfo* replacement)
 {
-    CString path = GetDeviceFilePath(kind, name);
-    if (path.IsEmpty())
-        return FALSE;
     CHMFile::Lock lock;
+    CString path;
     Lines stored;
-    if (!ReadExistingLines(path, &stored))
+    if (!ReadDeviceLines(kind, name, &path, &stored))
         return FALSE;
 
     Lines output;
