@@ -4,24 +4,21 @@ BEGIN_MESSAGE_MAP(CColorEdit, CEdit)
     ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
 
-CColorEdit::CColorEdit() : m_crText(0), m_crBk(0xFFFFFF)
+CColorEdit::CColorEdit() : m_colours(0xFFFFFF)
 {
-    m_brBk.CreateSolidBrush(m_crBk);
 }
 
 CColorEdit::~CColorEdit() = default;
 
 void CColorEdit::SetTextColor(COLORREF colour)
 {
-    m_crText = colour;
+    m_colours.SetText(colour);
     Repaint();
 }
 
 void CColorEdit::SetBkColor(COLORREF colour)
 {
-    m_crBk = colour;
-    m_brBk.DeleteObject();
-    m_brBk.CreateSolidBrush(colour);
+    m_colours.SetBackground(colour);
     Repaint();
 }
 
@@ -34,7 +31,5 @@ void CColorEdit::Repaint()
 HBRUSH CColorEdit::CtlColor(CDC* dc, UINT ctlColor)
 {
     UNUSED(ctlColor);
-    dc->SetTextColor(m_crText);
-    dc->SetBkColor(m_crBk);
-    return static_cast<HBRUSH>(m_brBk.GetSafeHandle());
+    return m_colours.Apply(dc);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // An edit box painted in colours of its own, also when it is read-only or disabled.
 
-#include "framework/Framework.h"
+#include "manager/common/ControlColours.h"
 
 class CColorEdit : public CEdit {
 public:
@@ -10,8 +10,8 @@ public:
 
     void SetTextColor(COLORREF colour);
     void SetBkColor(COLORREF colour);
-    COLORREF GetTextColor() const { return m_crText; }
-    COLORREF GetBkColor() const { return m_crBk; }
+    COLORREF GetTextColor() const { return m_colours.Text(); }
+    COLORREF GetBkColor() const { return m_colours.Background(); }
 
 protected:
     afx_msg HBRUSH CtlColor(CDC* dc, UINT ctlColor);
@@ -20,7 +20,5 @@ protected:
 private:
     void Repaint();
 
-    CBrush m_brBk;
-    COLORREF m_crText;
-    COLORREF m_crBk;
+    CControlColours m_colours;
 };

@@ -4,24 +4,21 @@ BEGIN_MESSAGE_MAP(CColorStatic, CStatic)
     ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
 
-CColorStatic::CColorStatic() : m_crText(0), m_crBk(::GetSysColor(COLOR_3DFACE))
+CColorStatic::CColorStatic() : m_colours(::GetSysColor(COLOR_3DFACE))
 {
-    m_brBk.CreateSolidBrush(m_crBk);
 }
 
 CColorStatic::~CColorStatic() = default;
 
 void CColorStatic::SetTextColor(COLORREF colour)
 {
-    m_crText = colour;
+    m_colours.SetText(colour);
     Repaint();
 }
 
 void CColorStatic::SetBkColor(COLORREF colour)
 {
-    m_crBk = colour;
-    m_brBk.DeleteObject();
-    m_brBk.CreateSolidBrush(colour);
+    m_colours.SetBackground(colour);
     Repaint();
 }
 
@@ -34,7 +31,5 @@ void CColorStatic::Repaint()
 HBRUSH CColorStatic::CtlColor(CDC* dc, UINT ctlColor)
 {
     UNUSED(ctlColor);
-    dc->SetTextColor(m_crText);
-    dc->SetBkColor(m_crBk);
-    return static_cast<HBRUSH>(m_brBk.GetSafeHandle());
+    return m_colours.Apply(dc);
 }

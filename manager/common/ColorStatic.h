@@ -1,7 +1,7 @@
 #pragma once
 // A static control painted in colours of its own (the colour swatches of the settings dialogs).
 
-#include "framework/Framework.h"
+#include "manager/common/ControlColours.h"
 
 class CColorStatic : public CStatic {
 public:
@@ -10,8 +10,8 @@ public:
 
     void SetTextColor(COLORREF colour);
     void SetBkColor(COLORREF colour);
-    COLORREF GetTextColor() const { return m_crText; }
-    COLORREF GetBkColor() const { return m_crBk; }
+    COLORREF GetTextColor() const { return m_colours.Text(); }
+    COLORREF GetBkColor() const { return m_colours.Background(); }
 
 protected:
     afx_msg HBRUSH CtlColor(CDC* dc, UINT ctlColor);
@@ -20,7 +20,5 @@ protected:
 private:
     void Repaint();
 
-    CBrush m_brBk;
-    COLORREF m_crText;
-    COLORREF m_crBk;
+    CControlColours m_colours;
 };
