@@ -28,8 +28,9 @@ public:
     }
     int Run() override
     {
-        InterlockedIncrement(&runs);
+        // Read before counting the run: the test waits on the count, then looks at the priority.
         priority = GetThreadPriority(GetCurrentThread());
+        InterlockedIncrement(&runs);
         switch (m_body) {
         case Body::ReturnAtOnce:
             break;
