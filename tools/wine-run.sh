@@ -32,6 +32,8 @@ if [ -n "${HX_BIN_DIR:-}" ] && [ -d "$HX_BIN_DIR" ]; then
   cp "$HX_BIN_DIR"/*.exe "$prog/" 2>/dev/null
 fi
 cp "$exe" "$prog/"
+# Stand-ins of outside libraries are built beside the test programs, never beside the shipped ones.
+cp "$(dirname "$exe")"/*.dll "$prog/" 2>/dev/null
 export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml=" \
        LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8 HX_PREFIX=$prefix
 cd "$prog" || exit 2

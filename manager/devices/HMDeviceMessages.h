@@ -45,3 +45,6 @@
 #define HM_PORT_FLAGS_REAL 0x10017
 #define HM_PORT_FLAGS_VIRTUAL 0x20018
 #define HM_PORT_FLAGS_NT 0x4002F
+
+// Device dialogs: the datagram socket hands each notice of data to its owner window.
+#define WM_HM_SOCKET_RECEIVE 6025
