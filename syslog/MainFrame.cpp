@@ -1,5 +1,7 @@
 #include "syslog/MainFrame.h"
 
+#include "manager/common/ThreadStop.h"
+
 #include "syslog/HSLogAnalysisThread.h"
 #include "syslog/HSMessages.h"
 #include "syslog/HSUdpServerThread.h"
@@ -17,33 +19,13 @@ namespace {
 
 const DWORD kThreadStopMs = 2000;
 
-// Waits for the thread while answering messages that other threads send to our windows: the
-// analysis thread may be inside a send to the view, and would otherwise never see its stop flag.
-BOOL WaitAnsweringSends(HANDLE thread, DWORD ms)
-{
-    DWORD start = GetTickCount();
-    for (;;) {
-        DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= ms)
-            return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
-        DWORD result = MsgWaitForMultipleObjects(1, &thread, FALSE, ms - elapsed, QS_SENDMESSAGE);
-        if (result == WAIT_OBJECT_0)
-            return TRUE;
-        if (result != WAIT_OBJECT_0 + 1)
-            return FALSE;
-        MSG msg;
-        PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-}
-
+// The analysis thread may be inside a send to the view when asked, so the wait answers sends.
 template <class Thread>
-void StopThread(Thread*& thread)
+void StopThread(Thread*& thread, const char* name)
 {
     if (thread == NULL)
         return;
-    thread->RequestStop();
-    if (!WaitAnsweringSends(thread->m_hThread, kThreadStopMs))
-        TerminateThread(thread->m_hThread, 0);
+    HMStopThread(thread->m_hThread, [thread] { thread->RequestStop(); }, kThreadStopMs, name);
     delete thread;
     thread = NULL;
 }
@@ -138,8 +120,8 @@ void CMainFrame::StopThreads()
 
 void CMainFrame::StopWorkers()
 {
-    StopThread(m_receiveThread);
-    StopThread(m_analysisThread);
+    StopThread(m_receiveThread, "syslog receive");
+    StopThread(m_analysisThread, "syslog analysis");
 }
 
 void CMainFrame::OnClose()

@@ -1,12 +1,12 @@
 #include "manager/devices/HMDeviceView.h"
 
+#include "manager/common/HMPaneHost.h"
+#include "manager/common/HMProgramDefs.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
 #include "manager/devices/HMMemoDlg.h"
 #include "manager/devices/MemoTarget.h"
-#include "manager/shell/HMShellDefs.h"
 #include "manager/telnet/HMConsoleMessages.h"
-#include "manager/telnet/HMPaneHost.h"
 #include "res/HollixManager/resource.h"
 
 IMPLEMENT_DYNCREATE(CHMDeviceView, CFormView)
@@ -64,12 +64,6 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
 END_MESSAGE_MAP()
 
 namespace {
-
-CWnd* PaneView(int index)
-{
-    IHMPaneHost* host = HMGetPaneHost();
-    return host != nullptr ? host->GetView(index) : nullptr;
-}
 
 int ImageOf(DWORD data)
 {
@@ -258,8 +252,8 @@ void CHMDeviceView::SendSelection()
     DWORD data = ItemData(item);
     int kind = KindOfData(data);
     CString label = item != nullptr ? m_tree.GetItemText(item) : CString();
-    CWnd* ports = PaneView(2);
-    CWnd* memo = PaneView(3);
+    CWnd* ports = HMGetPane(HM_PANE_PORT_LIST);
+    CWnd* memo = HMGetPane(HM_PANE_MEMO);
     if (item != nullptr && IsDevice(data)) {
         m_selectedDevice = DeviceInfo();
         m_selectedDevice.name = label;
@@ -298,7 +292,7 @@ void CHMDeviceView::OnTreeClick(NMHDR*, LRESULT* result)
     DWORD data = ItemData(m_current);
     target.kind = KindOfData(data);
     target.deviceName = m_tree.GetItemText(m_current);
-    CWnd* memo = PaneView(3);
+    CWnd* memo = HMGetPane(HM_PANE_MEMO);
     if (memo == nullptr)
         return;
     if (!IsDevice(data))
@@ -814,7 +808,7 @@ void CHMDeviceView::OnMemo()
     CHMMemoDlg dialog(AfxGetMainWnd());
     dialog.SetTarget(target);
     dialog.DoModal();
-    if (CWnd* memo = PaneView(3))
+    if (CWnd* memo = HMGetPane(HM_PANE_MEMO))
         memo->SendMessage(WM_HM_SHOW_MEMO, reinterpret_cast<WPARAM>(&target), 0);
 }
 
@@ -831,7 +825,7 @@ void CHMDeviceView::OnTelnet()
     }
     ConnectRequest request;
     request.Set(device.ip, "Configure Telnet", device.TelnetPort());
-    if (CWnd* console = PaneView(5))
+    if (CWnd* console = HMGetPane(HM_PANE_CONSOLE))
         console->SendMessage(WM_HM_CONNECT_PORT, reinterpret_cast<WPARAM>(&request), 0);
 }
 

@@ -2,22 +2,21 @@
 
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMMemoView.h"
-#include "manager/shell/HMShellDefs.h"
 #include "res/HollixManager/resource.h"
 
-BEGIN_MESSAGE_MAP(CHMMemoDlg, CHMSkinDialog)
+BEGIN_MESSAGE_MAP(CHMMemoDlg, CHMMenuDialog)
     ON_COMMAND(IDC_MEMO_SAVE, &CHMMemoDlg::OnSave)
     ON_COMMAND(IDC_MEMO_CLOSE, &CHMMemoDlg::OnCloseButton)
     ON_EN_CHANGE(IDC_MEMO_EDIT, &CHMMemoDlg::OnEditChange)
 END_MESSAGE_MAP()
 
-CHMMemoDlg::CHMMemoDlg(CWnd* parent) : CHMSkinDialog(IDD_MEMO, IDB_MEMO_FACE, parent)
+CHMMemoDlg::CHMMemoDlg(CWnd* parent) : CHMMenuDialog(IDD_MEMO, IDB_MEMO_FACE, parent)
 {
 }
 
 void CHMMemoDlg::DoDataExchange(CDataExchange* dx)
 {
-    CHMSkinDialog::DoDataExchange(dx);
+    CHMMenuDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_MEMO_EDIT, m_edit);
     DDX_Control(dx, IDC_MEMO_SAVE, m_save);
     DDX_Control(dx, IDC_MEMO_CLOSE, m_close);
@@ -25,7 +24,7 @@ void CHMMemoDlg::DoDataExchange(CDataExchange* dx)
 
 BOOL CHMMemoDlg::OnInitDialog()
 {
-    CHMSkinDialog::OnInitDialog();
+    CHMMenuDialog::OnInitDialog();
     m_save.SetBitmaps(IDB_MEMO_SAVE, IDB_MEMO_SAVE_HOVER, IDB_MEMO_SAVE_PRESSED, IDB_MEMO_SAVE_DISABLED);
     m_close.SetBitmaps(IDB_CLOSE, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED, IDB_CLOSE_DISABLED);
     AddSkinButton(&m_save);
@@ -37,13 +36,6 @@ BOOL CHMMemoDlg::OnInitDialog()
         m_edit.SetWindowText(MemoFromStored(memo));
     m_changed = FALSE;
     return TRUE;
-}
-
-BOOL CHMMemoDlg::PreTranslateMessage(MSG* msg)
-{
-    if (msg->message == WM_SYSKEYDOWN && msg->wParam == VK_F4)
-        return TRUE;
-    return CHMSkinDialog::PreTranslateMessage(msg);
 }
 
 // Enter makes a new line in the memo; anywhere else it is swallowed.
@@ -85,8 +77,7 @@ void CHMMemoDlg::OnSave()
 
 void CHMMemoDlg::OnCloseButton()
 {
-    if (m_changed && ::MessageBoxA(GetSafeHwnd(), "Memo data changed!\r\n\r\nSave now?", HM_MAIN_WINDOW_TITLE,
-                                   MB_YESNO | MB_ICONQUESTION) == IDYES)
+    if (m_changed && ShowMessage("Memo data changed!\r\n\r\nSave now?", MB_YESNO | MB_ICONQUESTION) == IDYES)
         Save();
     EndDialog(IDOK);
 }

@@ -2,16 +2,15 @@
 // Edits and saves the memo of one device or port.
 
 #include "framework/Framework.h"
+#include "manager/common/HMMenuDialog.h"
 #include "manager/datastore/HMRecords.h"
-#include "manager/devices/HMSkinDialog.h"
 #include "manager/devices/MemoTarget.h"
 
-class CHMMemoDlg : public CHMSkinDialog {
+class CHMMemoDlg : public CHMMenuDialog {
 public:
     explicit CHMMemoDlg(CWnd* parent = nullptr);
 
     void SetTarget(const MemoTarget& target) { m_target = target; }
-    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -1,13 +1,13 @@
 #include "manager/devices/HMPortView.h"
 
 #include "manager/common/EditCell.h"
+#include "manager/common/HMPaneHost.h"
+#include "manager/common/HMProgramDefs.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
 #include "manager/devices/HMMemoDlg.h"
 #include "manager/devices/MemoTarget.h"
-#include "manager/shell/HMShellDefs.h"
 #include "manager/telnet/HMConsoleMessages.h"
-#include "manager/telnet/HMPaneHost.h"
 #include "res/HollixManager/resource.h"
 
 IMPLEMENT_DYNCREATE(CHMPortView, CFormView)
@@ -45,12 +45,6 @@ END_MESSAGE_MAP()
 namespace {
 
 enum { COL_NO, COL_TITLE, COL_DEVICE_IP, COL_PORT, COL_SERVER_IP, COL_SERVER_PORT };
-
-CWnd* PaneView(int index)
-{
-    IHMPaneHost* host = HMGetPaneHost();
-    return host != nullptr ? host->GetView(index) : nullptr;
-}
 
 // The decimal number at the start of the text; no digits give 0.
 int LeadingNumber(const CString& text)
@@ -240,7 +234,7 @@ void CHMPortView::SendMemo(int row)
     target.deviceName = m_device.name;
     target.deviceIp = record->device_ip;
     target.portTitle = record->porttitle;
-    if (CWnd* memo = PaneView(3))
+    if (CWnd* memo = HMGetPane(HM_PANE_MEMO))
         memo->SendMessage(WM_HM_SHOW_MEMO, reinterpret_cast<WPARAM>(&target), 0);
 }
 
@@ -478,7 +472,7 @@ void CHMPortView::ConnectPort(PortInfo port)
     ConnectRequest request;
     request.Set(port.device_ip, port.porttitle, LeadingNumber(port.portText));
     UINT message = (port.memo == "EXTEND" && port.portText != "0") ? WM_HM_CONNECT_EXTEND_PORT : WM_HM_CONNECT_PORT;
-    if (CWnd* console = PaneView(5))
+    if (CWnd* console = HMGetPane(HM_PANE_CONSOLE))
         console->SendMessage(message, reinterpret_cast<WPARAM>(&request), 0);
 }
 
@@ -509,7 +503,7 @@ void CHMPortView::RemoveSelectedPorts()
         m_list.DeleteItem(row);
     }
     m_selectedRow = -1;
-    if (CWnd* memo = PaneView(3))
+    if (CWnd* memo = HMGetPane(HM_PANE_MEMO))
         memo->SendMessage(WM_HM_CLEAR_MEMO, 0, 0);
 }
 
@@ -551,7 +545,7 @@ void CHMPortView::OnPortMemo()
     CHMMemoDlg dialog(AfxGetMainWnd());
     dialog.SetTarget(target);
     dialog.DoModal();
-    if (CWnd* memo = PaneView(3))
+    if (CWnd* memo = HMGetPane(HM_PANE_MEMO))
         memo->SendMessage(WM_HM_SHOW_MEMO, reinterpret_cast<WPARAM>(&target), 0);
 }
 

@@ -2,7 +2,7 @@
 // Replaces the station password once the current one is given and the new one is typed twice.
 
 #include "framework/Framework.h"
-#include "manager/devices/HMSkinDialog.h"
+#include "manager/common/HMSkinDialog.h"
 
 class CHMFileChangePasswordDlg : public CHMSkinDialog {
 public:

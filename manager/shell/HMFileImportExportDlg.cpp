@@ -1,9 +1,10 @@
 #include "manager/shell/HMFileImportExportDlg.h"
 
 #include "framework/CFileDialog.h"
+#include "manager/common/HMPaneHost.h"
+#include "manager/common/ThreadStop.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
-#include "manager/telnet/HMPaneHost.h"
 #include "res/HollixManager/MenuDialogsRes.h"
 #include "res/HollixManager/resource.h"
 
@@ -169,8 +170,7 @@ LRESULT CHMFileImportExportDlg::OnWorkerDone(WPARAM wParam, LPARAM lParam)
         m_importRunning = 0;
         ShowMessage(lParam ? "Completed the import" : "The import was a failure low", MB_ICONINFORMATION);
         // The import removes the old files before it reads the bundle, so the tree is stale either way.
-        IHMPaneHost* host = HMGetPaneHost();
-        CWnd* tree = host != nullptr ? host->GetView(1) : nullptr;
+        CWnd* tree = HMGetPane(HM_PANE_DEVICE_TREE);
         if (tree != nullptr && tree->GetSafeHwnd() != nullptr)
             tree->SendMessage(WM_HM_DEVICE_RELOAD, 0, 0);
     } else {
@@ -219,8 +219,7 @@ void CHMFileImportExportDlg::StopWorker(HANDLE* thread)
 {
     if (*thread == nullptr)
         return;
-    if (::WaitForSingleObject(*thread, kWorkerStopWait) == WAIT_TIMEOUT)
-        ::TerminateThread(*thread, 0);
+    HMStopThread(*thread, {}, kWorkerStopWait, "import/export");
     ::CloseHandle(*thread);
     *thread = nullptr;
 }

@@ -2,7 +2,7 @@
 // Asks for the station password; ends with IDOK only when the typed text is the stored password.
 
 #include "framework/Framework.h"
-#include "manager/devices/HMSkinDialog.h"
+#include "manager/common/HMSkinDialog.h"
 
 class CHMFileLoginDlg : public CHMSkinDialog {
 public:

@@ -4,7 +4,7 @@
 #include "framework/CDateTimeCtrl.h"
 #include "framework/Framework.h"
 #include "manager/common/HMBmpButton.h"
-#include "manager/shell/HMMenuDialog.h"
+#include "manager/common/HMMenuDialog.h"
 
 class CHMLogViewlogDlg : public CHMMenuDialog {
 public:

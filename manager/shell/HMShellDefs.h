@@ -1,7 +1,8 @@
 #pragma once
 // Titles, messages and timers of HollixManager's application shell.
 
-#define HM_MAIN_WINDOW_TITLE "Hollix Manager - Parvane"
+#include "manager/common/HMProgramDefs.h"
+
 // HollixSysLog's main window, found by this title to stop it.
 #define HS_WINDOW_TITLE "Hollix Syslog Daemon - Parvane"
 #define HS_PROGRAM_FILE "HollixSysLog.exe"

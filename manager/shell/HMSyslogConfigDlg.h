@@ -7,7 +7,7 @@
 #include "framework/Framework.h"
 #include "manager/common/ColorEdit.h"
 #include "manager/common/HMBmpButton.h"
-#include "manager/shell/HMMenuDialog.h"
+#include "manager/common/HMMenuDialog.h"
 
 // The stored pattern text is read back through a buffer of this many bytes, its terminating zero included.
 #define HM_SYSLOG_PATTERN_BUFFER 4096

@@ -7,7 +7,7 @@
 #include "framework/Framework.h"
 #include "manager/common/HMBmpButton.h"
 #include "manager/common/LogRichEditCtrl.h"
-#include "manager/shell/HMMenuDialog.h"
+#include "manager/common/HMMenuDialog.h"
 
 class CHMSyslogViewLogDlg : public CHMMenuDialog {
 public:

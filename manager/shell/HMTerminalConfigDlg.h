@@ -5,7 +5,7 @@
 #include "framework/Framework.h"
 #include "manager/common/ColorStatic.h"
 #include "manager/common/HMBmpButton.h"
-#include "manager/shell/HMMenuDialog.h"
+#include "manager/common/HMMenuDialog.h"
 
 class CHMTerminalConfigDlg : public CHMMenuDialog {
 public:

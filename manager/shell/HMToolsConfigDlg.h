@@ -5,7 +5,7 @@
 #include "framework/Framework.h"
 #include "manager/common/ColorEdit.h"
 #include "manager/common/HMBmpButton.h"
-#include "manager/shell/HMMenuDialog.h"
+#include "manager/common/HMMenuDialog.h"
 
 class CHMToolsConfigDlg : public CHMMenuDialog {
 public:

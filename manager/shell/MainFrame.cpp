@@ -140,14 +140,14 @@ CMainFrame* CMainFrame::GetMainFrame()
 CWnd* CMainFrame::GetView(int index)
 {
     switch (index) {
-    case 1:
+    case HM_PANE_DEVICE_TREE:
         return vlh.GetSafeHwnd() ? vlh.GetPane(0, 0) : nullptr;
-    case 2:
+    case HM_PANE_PORT_LIST:
         return vlh.GetSafeHwnd() ? vlh.GetPane(1, 0) : nullptr;
-    case 3:
+    case HM_PANE_MEMO:
         return h.GetSafeHwnd() ? h.GetPane(1, 0) : nullptr;
-    case 4:
-    case 5:
+    case HM_PANE_RIGHT:
+    case HM_PANE_CONSOLE:
         return v.GetSafeHwnd() ? v.GetDlgItem(v.IdFromRowCol(0, 1)) : nullptr;
     default:
         return nullptr;
@@ -393,13 +393,13 @@ void CMainFrame::SetMenuText(UINT commandId, LPCSTR text)
 void CMainFrame::SendLoginState(BOOL loggedIn)
 {
     WPARAM state = loggedIn ? 1 : 0;
-    if (CWnd* tree = GetView(1))
+    if (CWnd* tree = GetView(HM_PANE_DEVICE_TREE))
         tree->SendMessage(WM_HM_DEVICE_LOGIN_STATE, state, 0);
-    if (CWnd* ports = GetView(2))
+    if (CWnd* ports = GetView(HM_PANE_PORT_LIST))
         ports->SendMessage(WM_HM_PORT_LOGIN_STATE, state, 0);
-    if (CWnd* memo = GetView(3))
+    if (CWnd* memo = GetView(HM_PANE_MEMO))
         memo->SendMessage(WM_HM_MEMO_LOGIN_STATE, state, 0);
-    if (CWnd* console = GetView(5))
+    if (CWnd* console = GetView(HM_PANE_CONSOLE))
         console->SendMessage(WM_HM_CONSOLE_LOGIN, HM_LOGIN_STATE, state);
 }
 
@@ -459,7 +459,7 @@ void CMainFrame::ConnectDetectedLine(CString deviceName, CString portTitle)
         return;
     ConnectRequest request;
     request.Set(device.ip, port.porttitle, atoi(port.portText));
-    if (CWnd* console = GetView(5))
+    if (CWnd* console = GetView(HM_PANE_CONSOLE))
         console->SendMessage(WM_HM_CONNECT_PORT, reinterpret_cast<WPARAM>(&request), 0);
 }
 
@@ -609,7 +609,7 @@ void CMainFrame::OnTimer(UINT_PTR timerId)
 
 void CMainFrame::SendToConsole(UINT message)
 {
-    if (CWnd* console = GetView(5))
+    if (CWnd* console = GetView(HM_PANE_CONSOLE))
         console->SendMessage(message, 0, 0);
 }
 

@@ -2,12 +2,12 @@
 // HollixManager's main window: tool bar, status bar and the five panes in three nested splitters;
 // the login state, the syslog program's control and the messages HollixSysLog sends.
 
-#include "framework/Framework.h"
 #include "framework/CImageList.h"
 #include "framework/CStatusBar.h"
 #include "framework/CToolBar.h"
+#include "framework/Framework.h"
+#include "manager/common/HMPaneHost.h"
 #include "manager/shell/HMSplitterWnd.h"
-#include "manager/telnet/HMPaneHost.h"
 
 #include <memory>
 

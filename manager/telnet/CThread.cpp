@@ -1,5 +1,7 @@
 #include "manager/telnet/CThread.h"
 
+#include "manager/common/ThreadStop.h"
+
 #include <cstring>
 
 namespace {
@@ -53,15 +55,16 @@ void CThread::CreateEvents()
     InitializeCriticalSection(&m_lock);
 }
 
+// The derived part is gone by now, so OnTerminated cannot be called: the thread is asked, given
+// its wait time, and only then ended by force.
 CThread::~CThread()
 {
     EnterCriticalSection(&m_lock);
     if (m_thread) {
-        try {
-            WaitForEnd(CTHREAD_END_KILL);
-        } catch (int) {
-            CloseThreadHandle();
-        }
+        SetEvent(m_stopEvent);
+        if (!HMWaitServingSends(m_doneEvent, m_waitTimeout))
+            Kill();
+        CloseThreadHandle();
     }
     LeaveCriticalSection(&m_lock);
     CloseHandle(m_stopEvent);
@@ -135,13 +138,13 @@ int CThread::Stop()
 
 void CThread::Kill()
 {
-    if (!TerminateThread(m_thread, 0))
+    if (!HMForceThreadEnd(m_thread, m_name))
         WaitForSingleObject(m_doneEvent, INFINITE);
 }
 
 int CThread::WaitForDone()
 {
-    if (WaitForSingleObject(m_doneEvent, m_waitTimeout) == WAIT_OBJECT_0)
+    if (HMWaitServingSends(m_doneEvent, m_waitTimeout))
         return 0;
     Kill();
     OnTerminated();

@@ -1,9 +1,9 @@
 #include "manager/telnet/HMConsoleView.h"
 
+#include "manager/common/HMPaneHost.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/telnet/HMConsoleCombinationCommanderDlg.h"
 #include "manager/telnet/HMConsoleMessages.h"
-#include "manager/telnet/HMPaneHost.h"
 #include "res/HollixManager/resource.h"
 
 IMPLEMENT_DYNCREATE(CHMConsoleView, CFormView)

@@ -1,11 +1,11 @@
 // The import and export dialog: the real data files go out to a bundle through the Save chooser
 // and come back through the Open chooser, on the dialog's worker thread.
 
+#include "manager/common/HMPaneHost.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/datastore/HMFile.h"
 #include "manager/devices/HMDeviceMessages.h"
 #include "manager/shell/HMFileImportExportDlg.h"
-#include "manager/telnet/HMPaneHost.h"
 #include "res/HollixManager/MenuDialogsRes.h"
 #include "tests/dialogs/DialogDriver.h"
 #include "tests/harness/HxTest.h"
@@ -46,7 +46,7 @@ public:
         HMSetPaneHost(nullptr);
         ::DestroyWindow(m_tree);
     }
-    CWnd* GetView(int index) override { return index == 1 ? CWnd::FromHandle(m_tree) : nullptr; }
+    CWnd* GetView(int index) override { return index == HM_PANE_DEVICE_TREE ? CWnd::FromHandle(m_tree) : nullptr; }
     BOOL IsLoggedIn() const override { return TRUE; }
     int GetExternalTerminal() const override { return 0; }
 

@@ -102,11 +102,11 @@ protected:
         frame = CMainFrame::GetMainFrame();
         ASSERT_NE(frame, nullptr);
         frame->ShowWindow(SW_SHOW);
-        CWnd* console = frame->GetView(5);
+        CWnd* console = frame->GetView(HM_PANE_CONSOLE);
         ASSERT_NE(console, nullptr);
         g_consoleProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
             console->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingConsole)));
-        CWnd* tree = frame->GetView(1);
+        CWnd* tree = frame->GetView(HM_PANE_DEVICE_TREE);
         ASSERT_NE(tree, nullptr);
         g_tree = tree->GetSafeHwnd();
         ::SetWindowsHookExA(WH_CALLWNDPROC, WatchTree, nullptr, ::GetCurrentThreadId());

@@ -116,9 +116,9 @@ protected:
             g_frame->Logout();
     }
 
-    CHMDeviceView* Tree() { return dynamic_cast<CHMDeviceView*>(g_frame->GetView(1)); }
-    CHMPortView* Ports() { return dynamic_cast<CHMPortView*>(g_frame->GetView(2)); }
-    CHMMemoView* Memo() { return dynamic_cast<CHMMemoView*>(g_frame->GetView(3)); }
+    CHMDeviceView* Tree() { return dynamic_cast<CHMDeviceView*>(g_frame->GetView(HM_PANE_DEVICE_TREE)); }
+    CHMPortView* Ports() { return dynamic_cast<CHMPortView*>(g_frame->GetView(HM_PANE_PORT_LIST)); }
+    CHMMemoView* Memo() { return dynamic_cast<CHMMemoView*>(g_frame->GetView(HM_PANE_MEMO)); }
 
     HTREEITEM Find(const char* label) { return Tree()->FindItemByLabel(Tree()->GetRootItem(), label); }
     void Select(HTREEITEM item) { Tree()->GetTree().SelectItem(item); }
@@ -138,8 +138,8 @@ TEST_F(PaneTest, FrameGivesEachPaneByIndex)
     EXPECT_NE(Tree(), nullptr);
     EXPECT_NE(Ports(), nullptr);
     EXPECT_NE(Memo(), nullptr);
-    EXPECT_NE(dynamic_cast<CHMConsoleView*>(g_frame->GetView(5)), nullptr);
-    EXPECT_EQ(g_frame->GetView(4), g_frame->GetView(5));
+    EXPECT_NE(dynamic_cast<CHMConsoleView*>(g_frame->GetView(HM_PANE_CONSOLE)), nullptr);
+    EXPECT_EQ(g_frame->GetView(HM_PANE_RIGHT), g_frame->GetView(HM_PANE_CONSOLE));
     EXPECT_EQ(g_frame->GetView(0), nullptr);
     EXPECT_EQ(g_frame->GetView(6), nullptr);
 }
@@ -435,7 +435,7 @@ TEST_F(PaneTest, ConsoleReusesSessionsAndNumbersExtraOnes)
 {
     HMSetConsoleSessionFactory(MakeRecordingSession);
     g_frame->LoginOK();
-    CHMConsoleView* console = dynamic_cast<CHMConsoleView*>(g_frame->GetView(5));
+    CHMConsoleView* console = dynamic_cast<CHMConsoleView*>(g_frame->GetView(HM_PANE_CONSOLE));
     ASSERT_NE(console, nullptr);
     ConnectRequest request;
     request.Set("10.0.0.5", "T", 4001);
@@ -471,7 +471,7 @@ TEST_F(PaneTest, ConsoleStartsTheExternalTerminal)
     Data()->SetExternalTerminalParam(CString("/c echo {IP} {PORT}>") + out.c_str());
     g_frame->LoginOK();
     g_frame->m_externalTerminal = 1;
-    CHMConsoleView* console = dynamic_cast<CHMConsoleView*>(g_frame->GetView(5));
+    CHMConsoleView* console = dynamic_cast<CHMConsoleView*>(g_frame->GetView(HM_PANE_CONSOLE));
     ConnectRequest request;
     request.Set("10.0.0.5", "T", 4001);
     console->SendMessage(WM_HM_CONNECT_PORT, reinterpret_cast<WPARAM>(&request), 0);
@@ -525,7 +525,7 @@ TEST_F(PaneTest, PortConnectsThroughTheConsole)
 {
     HMSetConsoleSessionFactory(MakeRecordingSession);
     g_frame->LoginOK();
-    CHMConsoleView* console = dynamic_cast<CHMConsoleView*>(g_frame->GetView(5));
+    CHMConsoleView* console = dynamic_cast<CHMConsoleView*>(g_frame->GetView(HM_PANE_CONSOLE));
     PortInfo port;
     port.Reset();
     port.benable = "1";

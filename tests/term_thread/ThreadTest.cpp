@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "manager/telnet/CThread.h"
+#include "tests/harness/HxTest.h"
 
 namespace {
 
@@ -69,6 +70,12 @@ bool EndsWithin(ProbeThread& t, DWORD ms)
         Sleep(1);
     }
     return true;
+}
+
+// Waits until the body has run count times, at most ms.
+bool RunsReach(ProbeThread& t, LONG count)
+{
+    return hxtest::WaitUntil([&t, count] { return t.runs >= count; }, 20000);
 }
 
 int ThrownBy(void (*action)(ProbeThread&), ProbeThread& t)
@@ -137,8 +144,7 @@ TEST(Thread, StopWaitsForTheTimeOutThenEndsByForce)
         if (c.timeout)
             t.SetWaitTimeout(c.timeout);
         ASSERT_EQ(t.Start(), 0);
-        while (t.runs == 0)
-            Sleep(1);
+        ASSERT_TRUE(RunsReach(t, 1));
         DWORD start = GetTickCount();
         EXPECT_EQ(t.Stop(), c.result);
         DWORD elapsed = GetTickCount() - start;
@@ -155,7 +161,6 @@ TEST(Thread, StopOnAnEndedThreadReturnsAtOnce)
     ProbeThread t(Body::ReturnAtOnce);
     ASSERT_EQ(t.Start(), 0);
     ASSERT_TRUE(t.WaitDone(5000));
-    Sleep(50);
     t.SetWaitTimeout(INFINITE);   // a wait would hang the test
     EXPECT_EQ(t.Stop(), 0);
     EXPECT_EQ(t.terminated, 0);
@@ -193,8 +198,7 @@ TEST(Thread, WaitForEndModes)
         ProbeThread t(c.body);
         t.SetWaitTimeout(200);
         ASSERT_EQ(t.Start(), 0);
-        while (t.runs == 0)
-            Sleep(1);
+        ASSERT_TRUE(RunsReach(t, 1));
         EXPECT_EQ(t.WaitForEnd(c.mode), c.result) << "mode " << c.mode;
         EXPECT_EQ(t.terminated, c.terminated) << "mode " << c.mode;
         EXPECT_FALSE(t.IsRunning());
@@ -210,16 +214,14 @@ TEST(Thread, ParametersAndSetters)
     EXPECT_EQ(std::string(t.Name()), std::string(62, 'n'));
     EXPECT_EQ(t.WaitTimeout(), 250u);
     ASSERT_EQ(t.Start(), 0);
-    while (t.runs == 0)
-        Sleep(1);
+    ASSERT_TRUE(RunsReach(t, 1));
     EXPECT_EQ(t.priority, THREAD_PRIORITY_BELOW_NORMAL);
     EXPECT_EQ(t.Stop(), 1);
 
     // A changed priority applies at the next start.
     t.SetPriority(THREAD_PRIORITY_LOWEST);
     ASSERT_EQ(t.Start(), 0);
-    while (t.runs < 2)
-        Sleep(1);
+    ASSERT_TRUE(RunsReach(t, 2));
     EXPECT_EQ(t.priority, THREAD_PRIORITY_LOWEST);
     EXPECT_EQ(t.WaitForEnd(CTHREAD_END_KILL), 2);
 
@@ -232,10 +234,33 @@ TEST(Thread, DestructorEndsARunningThread)
 {
     auto t = std::make_unique<ProbeThread>(Body::IgnoreStop);
     ASSERT_EQ(t->Start(), 0);
-    while (t->runs == 0)
-        Sleep(1);
+    ASSERT_TRUE(RunsReach(*t, 1));
     t.reset();   // must not hang or throw
     SUCCEED();
+}
+
+// A thread that watches its stop event is asked first and ends by itself: its body returns,
+// which a forced end would never let happen.
+TEST(Thread, DestructorAsksBeforeForcing)
+{
+    static volatile LONG started = 0;
+    static volatile LONG returned = 0;
+    struct Watching : CThread {
+        void OnTerminated() override {}
+        int Run() override
+        {
+            InterlockedIncrement(&started);
+            WaitForSingleObject(StopEvent(), INFINITE);
+            InterlockedIncrement(&returned);
+            return 0;
+        }
+    };
+    auto t = std::make_unique<Watching>();
+    t->SetWaitTimeout(20000);
+    ASSERT_EQ(t->Start(), 0);
+    ASSERT_TRUE(hxtest::WaitUntil([] { return started != 0; }, 20000));
+    t.reset();
+    EXPECT_EQ(returned, 1);
 }
 
 // The owner polls and stops hundreds of threads that end by themselves at the same time: the

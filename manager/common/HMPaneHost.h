@@ -4,9 +4,19 @@
 
 #include "framework/Framework.h"
 
+// The panes of the main window by index; the right pane is one cell that shows the basic view or
+// the console view, and both of its indices name whichever is there.
+enum HMPaneIndex {
+    HM_PANE_DEVICE_TREE = 1,
+    HM_PANE_PORT_LIST = 2,
+    HM_PANE_MEMO = 3,
+    HM_PANE_RIGHT = 4,
+    HM_PANE_CONSOLE = 5,
+};
+
 class IHMPaneHost {
 public:
-    // 1 device tree, 2 port list, 3 memo pane, 4 and 5 the right pane; null for any other index.
+    // The pane of an HMPaneIndex; null for any other index.
     virtual CWnd* GetView(int index) = 0;
     virtual BOOL IsLoggedIn() const = 0;
     virtual int GetExternalTerminal() const = 0;
@@ -17,5 +27,7 @@ protected:
 
 // The application's main window as a pane host, or null when there is none (a test's own host).
 IHMPaneHost* HMGetPaneHost();
+// A pane of the current host by HMPaneIndex, or null when there is no host or no such pane.
+CWnd* HMGetPane(int index);
 // Replaces the host (tests hosting a pane in their own window); null restores the main window.
 void HMSetPaneHost(IHMPaneHost* host);

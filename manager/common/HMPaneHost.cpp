@@ -1,4 +1,4 @@
-#include "manager/telnet/HMPaneHost.h"
+#include "manager/common/HMPaneHost.h"
 
 static IHMPaneHost* g_paneHost = nullptr;
 
@@ -12,4 +12,10 @@ IHMPaneHost* HMGetPaneHost()
 void HMSetPaneHost(IHMPaneHost* host)
 {
     g_paneHost = host;
+}
+
+CWnd* HMGetPane(int index)
+{
+    IHMPaneHost* host = HMGetPaneHost();
+    return host != nullptr ? host->GetView(index) : nullptr;
 }

@@ -1,6 +1,6 @@
-#include "manager/shell/HMMenuDialog.h"
+#include "manager/common/HMMenuDialog.h"
 
-#include "manager/shell/HMShellDefs.h"
+#include "manager/common/HMProgramDefs.h"
 
 CHMMenuDialog::CHMMenuDialog(UINT templateId, UINT backgroundId, CWnd* parent)
     : CHMSkinDialog(templateId, backgroundId, parent)

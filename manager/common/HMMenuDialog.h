@@ -4,7 +4,7 @@
 // the program's title.
 
 #include "framework/Framework.h"
-#include "manager/devices/HMSkinDialog.h"
+#include "manager/common/HMSkinDialog.h"
 
 class CHMMenuDialog : public CHMSkinDialog {
 public:

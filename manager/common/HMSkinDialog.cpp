@@ -1,4 +1,4 @@
-#include "manager/devices/HMSkinDialog.h"
+#include "manager/common/HMSkinDialog.h"
 
 BEGIN_MESSAGE_MAP(CHMSkinDialog, CDialog)
     ON_WM_PAINT()
