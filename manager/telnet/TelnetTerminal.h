@@ -258,9 +258,14 @@ private:
     void PrintChar(unsigned ch);
     void EscFinal(int c);
     void CsiFinal(int c);
+    void SetModes(bool query, bool on);
     void SetMode(int mode, bool query, bool on);
+    int ExtendedColourLength(int kindAt) const;
     void Sgr();
     void WindowOp();
+    bool InString() const;
+    bool IsEightBitSt(unsigned char c) const;
+    bool StringByte(unsigned char c);
     void OscChar(int c);
     void CompleteOsc();
     void Vt52(int c);

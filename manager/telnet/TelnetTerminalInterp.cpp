@@ -26,8 +26,13 @@ enum {
     ST_VT52_Y1 = 10,
     ST_VT52_Y2 = 11,
     ST_VT52_FG = 12,
-    ST_VT52_BG = 13
+    ST_VT52_BG = 13,
+    ST_STRING = 14,         // DCS, SOS, PM or APC: swallowed up to its terminator
+    ST_STRING_ESC = 15
 };
+
+// CAN and SUB abandon whatever sequence or string is in progress.
+bool IsCancel(int c) { return c == 0x18 || c == 0x1A; }
 
 const unsigned kReplacementMark = TCHAR_LINEDRW + 0x61;   // shown as a checkerboard
 
@@ -218,19 +223,33 @@ void CTelnetTerminal::Byte(unsigned char c)
         Printer(c);
         return;
     }
-    const bool inString = st.state == ST_OSC_STRING || st.state == ST_OSC_MAYBE_ST;
-    unsigned ch = c;
-    if (!inString && !Decode(c, &ch))
+    // A string takes its bytes undecoded; only an abandoning ESC hands the next byte on.
+    if (InString() && StringByte(c))
         return;
+    unsigned ch = c;
+    if (!Decode(c, &ch))
+        return;
+    if (st.state != ST_TOP && IsCancel(SeqChar(ch))) {
+        st.state = ST_TOP;
+        return;
+    }
+    // A palette setting cut short: the byte that cut it is taken as if none had started.
+    if (st.state == ST_OSC_P && hex_digit_value(SeqChar(ch)) < 0)
+        st.state = ST_TOP;
+    // An OSC that never reached its text still ends at BEL, quietly.
+    if ((st.state == ST_OSC || st.state == ST_OSC_W) && ch == 7) {
+        st.state = ST_TOP;
+        return;
+    }
     // 8-bit controls only where decoding left a control in their place.
-    if ((st.compat & TCOMPAT_VT220) && !inString && !st.vt52 && ch >= 0x80 && ch <= 0x9F) {
+    if ((st.compat & TCOMPAT_VT220) && !st.vt52 && ch >= 0x80 && ch <= 0x9F) {
         unsigned follow = ch - 0x40;
         Control(27);
         st.state = ST_ESC;
         EscFinal(static_cast<int>(follow));
         return;
     }
-    if (ch == 127 && (st.compat & TCOMPAT_XTERM) && !inString) {
+    if (ch == 127 && (st.compat & TCOMPAT_XTERM)) {
         if (st.curX > 0 && !st.wrapnext)
             --st.curX;
         if (!st.cfg.NoDBackspace) {
@@ -292,14 +311,62 @@ void CTelnetTerminal::Byte(unsigned char c)
     case ST_OSC:
     case ST_OSC_W:
     case ST_OSC_P:
-    case ST_OSC_STRING:
-    case ST_OSC_MAYBE_ST:
-        OscChar(static_cast<int>(st.state >= ST_OSC_STRING ? c : SeqChar(ch)));
+        OscChar(SeqChar(ch));
         return;
     default:
         Vt52(SeqChar(ch));
         return;
     }
+}
+
+bool CTelnetTerminal::InString() const
+{
+    const int s = m_st->state;
+    return s == ST_OSC_STRING || s == ST_OSC_MAYBE_ST || s == ST_STRING || s == ST_STRING_ESC;
+}
+
+// The one-byte ST ends a string only where the line code page leaves 0x9C a control: in UTF-8 it is a
+// continuation byte and in the Korean code page a trail byte, both inside a title's characters.
+bool CTelnetTerminal::IsEightBitSt(unsigned char c) const
+{
+    const TermState& st = *m_st;
+    return c == 0x9C && (st.compat & TCOMPAT_VT220) && !IsUtf8() && st.tables->controlTable[c] == c;
+}
+
+// One byte of an OSC or other control string. False when ESC and a byte other than a backslash abandoned the
+// string: the state is then that after ESC and the caller takes the byte as its follower.
+bool CTelnetTerminal::StringByte(unsigned char c)
+{
+    TermState& st = *m_st;
+    const bool osc = st.state == ST_OSC_STRING || st.state == ST_OSC_MAYBE_ST;
+    if (st.state == ST_OSC_MAYBE_ST || st.state == ST_STRING_ESC) {
+        if (c == '\\') {
+            if (osc)
+                CompleteOsc();
+            st.state = ST_TOP;
+            return true;
+        }
+        Control(27);
+        return false;
+    }
+    if (IsCancel(c)) {
+        st.state = ST_TOP;
+        return true;
+    }
+    if (c == 27) {
+        st.state = osc ? ST_OSC_MAYBE_ST : ST_STRING_ESC;
+        return true;
+    }
+    if ((osc && c == 7) || IsEightBitSt(c)) {
+        if (osc)
+            CompleteOsc();
+        st.state = ST_TOP;
+        return true;
+    }
+    // Line ends are no part of a title; everything else is kept up to the buffer's end.
+    if (osc && c != '\n' && c != '\r' && st.oscLength < TERM_OSC_MAX)
+        st.oscString[st.oscLength++] = static_cast<char>(c);
+    return true;
 }
 
 void CTelnetTerminal::Control(unsigned ch)
@@ -514,6 +581,12 @@ void CTelnetTerminal::EscFinal(int c)
             st.oscW = false;
             st.oscLength = 0;
             return;
+        case 'P':   // DCS
+        case 'X':   // SOS
+        case '^':   // PM
+        case '_':   // APC
+            st.state = ST_STRING;
+            return;
         case '7': SaveCursor(true); return;
         case '8': SaveCursor(false); return;
         case '=': st.appKeypad = true; return;
@@ -537,6 +610,9 @@ void CTelnetTerminal::EscFinal(int c)
                 if (line)
                     LineAttr(line) = 0;
             }
+            st.marginT = 0;
+            st.marginB = st.rows - 1;
+            MoveCursor(0, 0, 0);
             InvalidateDisplay();
             return;
         case '3': SetLineMode(TLATTR_TOP); return;
@@ -574,6 +650,12 @@ void CTelnetTerminal::CsiFinal(int c)
     const int inter = st.inter;
     if (inter == -1)
         return;
+    if (st.query) {
+        // Behind "?" only the DEC private modes mean anything; the rest is ignored whole.
+        if (c == 'h' || c == 'l')
+            SetModes(true, c == 'h');
+        return;
+    }
     const int n1 = Arg(0, 1);
     switch (inter == 0 ? c : -1) {
     case '@':
@@ -664,8 +746,7 @@ void CTelnetTerminal::CsiFinal(int c)
         return;
     }
     case 'c':
-        if (!st.query)
-            Reply(st.idReply, static_cast<int>(std::strlen(st.idReply)));
+        Reply(st.idReply, static_cast<int>(std::strlen(st.idReply)));
         return;
     case 'g':
         if (Arg(0, 0) == 0)
@@ -675,12 +756,9 @@ void CTelnetTerminal::CsiFinal(int c)
         return;
     case 'h':
     case 'l':
-        for (int i = 0; i < std::max(st.nargs, 1); ++i)
-            SetMode(i < st.nargs ? st.args[i] : 0, st.query != 0, c == 'h');
+        SetModes(false, c == 'h');
         return;
     case 'i':
-        if (st.query)
-            return;
         if (Arg(0, 0) == 5 && st.cfg.Printer[0])
             StartPrinting();
         else if (Arg(0, 0) == 4)
@@ -699,8 +777,6 @@ void CTelnetTerminal::CsiFinal(int c)
         }
         return;
     case 'r': {
-        if (st.query)
-            return;
         int top = Arg(0, 1) - 1;
         int bottom = std::min(Arg(1, st.rows), st.rows) - 1;
         if (top >= bottom)
@@ -743,6 +819,13 @@ void CTelnetTerminal::CsiFinal(int c)
         else
             std::snprintf(st.idReply, sizeof st.idReply, "\033[?%d;1;2;6c", level);
     }
+}
+
+void CTelnetTerminal::SetModes(bool query, bool on)
+{
+    TermState& st = *m_st;
+    for (int i = 0; i < std::max(st.nargs, 1); ++i)
+        SetMode(i < st.nargs ? st.args[i] : 0, query, on);
 }
 
 void CTelnetTerminal::SetMode(int mode, bool query, bool on)
@@ -830,12 +913,31 @@ void CTelnetTerminal::SetMode(int mode, bool query, bool on)
     }
 }
 
+// The count of arguments after an extended colour's 38, 48 or 58: its kind and the kind's values.
+int CTelnetTerminal::ExtendedColourLength(int kindAt) const
+{
+    if (kindAt >= m_st->nargs)
+        return 0;
+    switch (m_st->args[kindAt]) {
+    case 2: return 4;   // r, g, b
+    case 3: return 4;   // c, m, y
+    case 4: return 5;   // c, m, y, k
+    case 5: return 2;   // palette index
+    default: return 1;
+    }
+}
+
 void CTelnetTerminal::Sgr()
 {
     TermState& st = *m_st;
     const int count = std::max(st.nargs, 1);
     for (int i = 0; i < count; ++i) {
         const int a = i < st.nargs ? st.args[i] : 0;
+        if (a == 38 || a == 48 || a == 58) {
+            // Indexed and direct colours are not shown: their numbers must not read as attributes.
+            i += ExtendedColourLength(i + 1);
+            continue;
+        }
         unsigned& attr = st.curAttr;
         auto setFg = [&](unsigned c) { attr = (attr & ~TCELL_FG) | (c << TCELL_FG_SHIFT); };
         auto setBg = [&](unsigned c) { attr = (attr & ~TCELL_BG) | (c << TCELL_BG_SHIFT); };
@@ -986,23 +1088,6 @@ void CTelnetTerminal::OscChar(int c)
         st.state = ST_TOP;
         return;
     }
-    case ST_OSC_STRING:
-        if (c == 7 || c == 0x9C) {
-            CompleteOsc();
-            st.state = ST_TOP;
-        } else if (c == 27) {
-            st.state = ST_OSC_MAYBE_ST;
-        } else if (c == '\n' || c == '\r') {
-            st.state = ST_TOP;
-        } else if (st.oscLength < TERM_OSC_MAX) {
-            st.oscString[st.oscLength++] = static_cast<char>(c);
-        }
-        return;
-    case ST_OSC_MAYBE_ST:
-        if (c == '\\')
-            CompleteOsc();
-        st.state = ST_TOP;
-        return;
     default:
         return;
     }

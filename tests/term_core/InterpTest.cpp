@@ -350,4 +350,162 @@ TEST(TermModes, ResetAndScrolling)
     EXPECT_EQ(f.Invariants(), "");
 }
 
+// What a stream leaves behind: the text of the rows (the rest blank), the cursor and the window title.
+struct StreamCase {
+    const char* name;
+    std::string input;
+    std::vector<std::string> rows;
+    int x, y;
+    std::string title;
+};
+
+void CheckStreams(const std::vector<StreamCase>& cases)
+{
+    for (const StreamCase& c : cases) {
+        TermFixture f;
+        f.Start();
+        f.Feed(c.input);
+        for (int y = 0; y < 24; ++y) {
+            const std::string want = y < static_cast<int>(c.rows.size()) ? c.rows[static_cast<size_t>(y)] : "";
+            EXPECT_EQ(f.Row(y), want) << c.name << ", row " << y;
+        }
+        EXPECT_EQ(f.St().curX, c.x) << c.name;
+        EXPECT_EQ(f.St().curY, c.y) << c.name;
+        EXPECT_EQ(f.session.windowTitle, c.title) << c.name;
+        EXPECT_EQ(f.St().state, 0) << c.name << ": back at the top level";
+        EXPECT_EQ(f.Invariants(), "") << c.name;
+    }
+}
+
+TEST(TermStreams, CancelAbandonsSequencesAndStrings)
+{
+    CheckStreams({
+        {"CAN in CSI", "ab\033[2\030Jc", {"abJc"}, 4, 0, ""},
+        {"SUB in CSI", "ab\033[2\032Jc", {"abJc"}, 4, 0, ""},
+        {"CAN after ESC", "a\033\030b", {"ab"}, 2, 0, ""},
+        {"CAN after an intermediate", "a\033(\0300b", {"a0b"}, 3, 0, ""},
+        {"CAN in an OSC number", "\033]21\030x", {"x"}, 1, 0, ""},
+        {"CAN in a title", "\033]2;abc\030def", {"def"}, 3, 0, ""},
+        {"SUB in a title", "\033]2;abc\032def\007", {"def"}, 3, 0, ""},
+        {"CAN in a palette setting", "\033]P1ff\030x", {"x"}, 1, 0, ""},
+        {"CAN in DCS", "\033P1$r\030x", {"x"}, 1, 0, ""},
+        {"SUB in SGR", "\033[1;4\032mx", {"mx"}, 2, 0, ""},
+        {"CAN in VT52 addressing", "\033[?2l\033Y\030A", {"A"}, 1, 0, ""},
+        {"CAN at the top level", "a\030\032b", {"ab"}, 2, 0, ""},
+    });
+}
+
+TEST(TermStreams, ControlStringsAreSwallowed)
+{
+    CheckStreams({
+        {"DCS request", "a\033P$qm\033\\b", {"ab"}, 2, 0, ""},
+        {"SOS", "a\033Xstart of string\033\\b", {"ab"}, 2, 0, ""},
+        {"PM", "a\033^privacy\033\\b", {"ab"}, 2, 0, ""},
+        {"APC", "a\033_G;payload\033\\b", {"ab"}, 2, 0, ""},
+        {"controls inside are not obeyed", "a\033Pq#0;2\007\r\n~-\010\033\\b", {"ab"}, 2, 0, ""},
+        {"long", "a\033P" + std::string(10000, 'q') + "\033\\b", {"ab"}, 2, 0, ""},
+        {"ESC and another byte abandon it", "a\033Pxyz\033[3Cb", {"a   b"}, 5, 0, ""},
+        {"a title after it", "\033P+q544e\033\\\033]2;t\007", {}, 0, 0, "t"},
+    });
+}
+
+TEST(TermStreams, OscEndsOnlyAtItsTerminators)
+{
+    CheckStreams({
+        {"ESC abandons and starts a sequence", "\033]2;abc\033[5;5Htext", {"", "", "", "", "    text"}, 8, 4, ""},
+        {"ESC ESC", "\033]2;abc\033\033[2Cx", {"  x"}, 3, 0, ""},
+        {"line ends inside", "\033]2;ab\r\ncd\007x", {"x"}, 1, 0, "abcd"},
+        {"no text, BEL", "\033]112\007x", {"x"}, 1, 0, ""},
+        {"no text, ST", "\033]104\033\\x", {"x"}, 1, 0, ""},
+        {"empty text", "\033]2;\007x", {"x"}, 1, 0, ""},
+        {"ST", "\033]2;title\033\\x", {"x"}, 1, 0, "title"},
+        {"UTF-8 title with U+00DC", "\033%G\033]2;\xc3\x9c" "ber\007x", {"x"}, 1, 0, "\xc3\x9c" "ber"},
+        {"UTF-8 title with U+672C", "\033%G\033]0;\xe6\x9c\xac\033\\x", {"x"}, 1, 0, "\xe6\x9c\xac"},
+        {"Korean title with a 0x9C trail byte", "\033]2;\xb1\x9c\xb0\xa1\007x", {"x"}, 1, 0, "\xb1\x9c\xb0\xa1"},
+        {"palette cut short", "\033]P1f\033[2Cx", {"  x"}, 3, 0, ""},
+        {"palette cut by text", "\033]P1fz", {"z"}, 1, 0, ""},
+    });
+}
+
+TEST(TermStreams, PrivateMarkersOnlyWhereTheyMeanSomething)
+{
+    CheckStreams({
+        {"keyboard protocol query", "ab\0337cd\033[?ue", {"abcde"}, 5, 0, ""},
+        {"keyboard protocol push and pop", "ab\0337cd\033[>1u\033[<u\033[=1;1ue", {"abcde"}, 5, 0, ""},
+        {"private save", "ab\033[s\033[3C\033[?1sX\033[u", {"ab   X"}, 2, 0, ""},
+        {"private position", "ab\033[?8;8Hc", {"abc"}, 3, 0, ""},
+        {"private erase and scroll", "ab\033[?2J\033[?K\033[?5S\033[?3@c", {"abc"}, 3, 0, ""},
+        {"private region", "\033[?5;10r\033[24H\n", {}, 0, 23, ""},
+        {"cursor style", "ab\033[2 qc", {"abc"}, 3, 0, ""},
+        {"key modifiers", "ab\033[>4;1mc", {"abc"}, 3, 0, ""},
+        {"DEC modes still work", "\033[?7l" + std::string(85, 'x'), {std::string(80, 'x')}, 79, 0, ""},
+        {"origin mode still works", "\033[5;10r\033[?6hx", {"", "", "", "", "x"}, 1, 4, ""},
+    });
+}
+
+struct SgrCase {
+    const char* name;
+    const char* input;
+    unsigned attr;
+};
+
+TEST(TermStreams, ExtendedColoursAreSkippedWhole)
+{
+    const unsigned red = (1u << TCELL_FG_SHIFT) | (9u << TCELL_BG_SHIFT);
+    const SgrCase cases[] = {
+        {"256-colour foreground", "\033[38;5;1mx", TATTR_DEFAULT},
+        {"256-colour background", "\033[48;5;4mx", TATTR_DEFAULT},
+        {"true-colour foreground", "\033[38;2;1;4;7mx", TATTR_DEFAULT},
+        {"true-colour background", "\033[48;2;5;5;5mx", TATTR_DEFAULT},
+        {"underline colour", "\033[58;5;4mx", TATTR_DEFAULT},
+        {"attributes around it", "\033[1;38;5;5;7mx", TATTR_DEFAULT | TCELL_BOLD | TCELL_REVERSE},
+        {"colours around it", "\033[31;48;2;5;5;5;4mx", red | TCELL_UNDER},
+        {"cut short", "\033[4;38;5mx", TATTR_DEFAULT | TCELL_UNDER},
+        {"private underline", "\033[?4mx", TATTR_DEFAULT},
+        {"plain underline", "\033[4mx", TATTR_DEFAULT | TCELL_UNDER},
+    };
+    for (const SgrCase& c : cases) {
+        TermFixture f;
+        f.Start();
+        f.Feed(c.input);
+        EXPECT_EQ(f.Cell(0, 0) & ~TCELL_CHAR, c.attr) << c.name;
+        EXPECT_EQ(f.Row(0), "x") << c.name;
+    }
+}
+
+// With a code page whose 0x80-0x9F are controls, the one-byte forms open and end the same strings.
+TEST(TermStreams, EightBitStrings)
+{
+    TermFixture f;
+    f.cfg.FontVTMode = 4;
+    std::snprintf(f.cfg.LineCodePage, sizeof f.cfg.LineCodePage, "ISO-8859-1");
+    f.Start();
+    CharacterTables tables;
+    tables.fontCodePage = 1252;
+    build_character_tables(f.St().cfg, tables);
+    f.term->SetCharacterTables(&tables);
+    f.Feed("a\x90" "1$r\x9c" "b\x98sos\x9c" "c\x9e" "pm\x9c" "d\x9d" "2;title\x9c" "e");
+    EXPECT_EQ(f.Row(0), "abcde");
+    EXPECT_EQ(f.session.windowTitle, "title");
+    EXPECT_EQ(f.St().state, 0);
+}
+
+TEST(TermStreams, AlignmentPatternHomesAndResetsTheRegion)
+{
+    for (const char* mode : {"", "\033[?6h"}) {
+        TermFixture f;
+        f.Start();
+        f.Feed(std::string("\033[5;10r") + mode + "\033[7;20H\033#8");
+        for (int y = 0; y < 24; ++y)
+            ASSERT_EQ(f.Row(y), std::string(80, 'E')) << y;
+        EXPECT_EQ(f.St().curX, 0) << mode;
+        EXPECT_EQ(f.St().curY, 0) << mode;
+        EXPECT_EQ(f.St().marginT, 0) << mode;
+        EXPECT_EQ(f.St().marginB, 23) << mode;
+        f.Feed("\033[2J\033[24Hx\n");
+        EXPECT_EQ(f.Row(22), "x") << mode << ": the whole screen scrolls";
+        EXPECT_EQ(f.Invariants(), "");
+    }
+}
+
 } // namespace
