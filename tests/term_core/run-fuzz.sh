@@ -1,23 +1,16 @@
 #!/usr/bin/env bash
 # Replays the fuzz seeds on the Windows build ($1 under Wine), then, on the i686 run only, builds the
-# core natively with clang under AddressSanitizer and UndefinedBehaviorSanitizer and runs the
-# libFuzzer target for about a minute with a per-input time-out.
+# core natively with clang under AddressSanitizer and UndefinedBehaviorSanitizer (tests/term_core/native)
+# and runs the libFuzzer target for about a minute with a per-input time-out.
 set -eu
 "$HX_WINE_RUN" "$1"
 [ "${HX_ARCH:-}" = i686 ] || exit 0
 src=${HX_SOURCE_DIR:?}
 work=$(mktemp -d "${TMPDIR:-/tmp}/termfuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-core="$src/manager/telnet"
-term="$core/term"
-clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$src" -o "$work/term_fuzz" \
-  "$src/tests/term_core/TermFuzzMain.cpp" "$src/tests/term_core/TermFuzzTarget.cpp" \
-  "$src/tests/term_core/NativeMemAlloc.cpp" \
-  "$core/TelnetTerminalScreen.cpp" "$core/TelnetTerminalInterp.cpp" "$core/TelnetTerminalSelect.cpp" \
-  "$term/TermCodePage.cpp" "$term/TermCodePageData.cpp" "$term/TermSystemCodePages.cpp" \
-  "$term/TermCharTables.cpp" "$term/LineDiscipline.cpp" "$term/SessionLog.cpp" "$term/Filename.cpp" \
-  "$term/Tree234.cpp" "$term/ByteChain.cpp" "$term/TermString.cpp"
+CXX=clang++ cmake -S "$src/tests/term_core/native" -B "$work/build" >/dev/null
+cmake --build "$work/build" -j"${HX_FUZZ_JOBS:-2}" >/dev/null
+cp "$work/build/term_fuzz" "$work/term_fuzz"
 mkdir -p "$work/corpus"
 cp "$src"/tests/term_core/fuzz-seeds/*.bin "$work/corpus/"
 cd "$work"

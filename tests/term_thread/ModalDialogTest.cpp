@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "manager/telnet/term/ModalDialog.h"
+#include "manager/telnet/ModalDialog.h"
 #include "tests/term_thread/ModalDialogTest.h"
 
 namespace {

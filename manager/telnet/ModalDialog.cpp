@@ -1,4 +1,4 @@
-#include "manager/telnet/term/ModalDialog.h"
+#include "manager/telnet/ModalDialog.h"
 
 namespace {
 
