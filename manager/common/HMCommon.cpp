@@ -53,6 +53,17 @@ CString WithSearchPattern(CString folder)
     return folder + "*.*";
 }
 
+// An empty text would search "\*.*", the root of the current drive; a root is never a folder to empty.
+bool IsEmptyOrRoot(CString folder)
+{
+    folder.TrimLeft();
+    folder.TrimRight();
+    folder.TrimRight('\\');
+    if (folder.IsEmpty())
+        return true;
+    return folder.GetLength() == 2 && folder[1] == ':';
+}
+
 } // namespace
 
 void GetProgramPath(char* drive, char* dir, char* name, char* ext, char* folder)
@@ -131,6 +142,8 @@ BOOL ListFiles(CString folder, CString pattern, CStringArray& names)
 
 void DeleteFolder(CString folder)
 {
+    if (IsEmptyOrRoot(folder))
+        return;
     CString search = WithSearchPattern(folder);
     {
         WIN32_FIND_DATAA data;

@@ -28,7 +28,8 @@ void SplitAtFirst(CString text, CString separator, CString* before, CString* aft
 // leaving names as they were.
 BOOL ListFiles(CString folder, CString pattern, CStringArray& names);
 
-// Empties and removes the folder, depth first; failures are not reported.
+// Empties and removes the folder, depth first; failures are not reported. An empty text or a
+// drive's root is refused.
 void DeleteFolder(CString folder);
 
 // Appends the names of the sub-folders (not "." and "..").

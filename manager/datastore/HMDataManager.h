@@ -120,6 +120,8 @@ public:
     BOOL ParseRedirectCnf(CString path, DeviceInfo* device, CPtrList* ports);
     int MakeUniquePortTitle(CPtrList* ports, CString title, int firstNumber);
     int GetPortBlockCount() const { return m_portBlockCount; }
+    // For a caller that parsed but will not append.
+    void ClearPortBlockCount() { m_portBlockCount = 0; }
 
     // Group tree files (plain lines): the branch below an item of the device tree.
     void SaveGroupTree(int kind, CTreeCtrlEx* tree, HTREEITEM branch);

@@ -19,6 +19,11 @@
 #define WM_HM_CLEAR_MEMO 2327
 #define WM_HM_MEMO_REFRESH 2328
 
+// A device dialog's worker thread to its dialog.
+#define WM_HM_WORKER_DONE 7025          // the worker has ended; the dialog's own wParam and lParam
+#define WM_HM_WORKER_LOG 7061           // lParam CString* of a log line, made with new; the dialog deletes it
+#define WM_HM_WORKER_PROGRESS 7062      // wParam the position reached
+
 // Item data word of the device tree: permissions, kind, branch and (top byte) image index.
 #define HM_NODE_RENAMABLE 0x00000001
 #define HM_NODE_DRAGGABLE 0x00000002

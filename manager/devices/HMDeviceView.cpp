@@ -3,6 +3,8 @@
 #include "manager/common/HMPaneHost.h"
 #include "manager/common/HMProgramDefs.h"
 #include "manager/datastore/HMDataManager.h"
+#include "manager/devices/HMDeviceGetParametersByManualDlg.h"
+#include "manager/devices/HMDeviceGetParametersDlg.h"
 #include "manager/devices/HMDeviceMessages.h"
 #include "manager/devices/HMMemoDlg.h"
 #include "manager/devices/MemoTarget.h"
@@ -45,6 +47,8 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
     ON_COMMAND(ID_DEVICE_MEMO_V, &CHMDeviceView::OnMemo)
     ON_COMMAND(ID_DEVICE_MEMO_NT, &CHMDeviceView::OnMemo)
     ON_COMMAND(ID_DEVICE_TELNET, &CHMDeviceView::OnTelnet)
+    ON_COMMAND(ID_DEVICE_GET_PARAMETERS, &CHMDeviceView::OnGetParameters)
+    ON_COMMAND(ID_DEVICE_GET_PARAMETERS_MANUAL, &CHMDeviceView::OnGetParametersManual)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_NEW_GROUP, &CHMDeviceView::OnUpdateNewGroup)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_RENAME, &CHMDeviceView::OnUpdateRename)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_RENAME_R, &CHMDeviceView::OnUpdateRename)
@@ -61,6 +65,8 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_MEMO_V, &CHMDeviceView::OnUpdateDevice)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_MEMO_NT, &CHMDeviceView::OnUpdateDevice)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_TELNET, &CHMDeviceView::OnUpdateRealDevice)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_GET_PARAMETERS, &CHMDeviceView::OnUpdateLoggedIn)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_GET_PARAMETERS_MANUAL, &CHMDeviceView::OnUpdateLoggedIn)
 END_MESSAGE_MAP()
 
 namespace {
@@ -827,6 +833,23 @@ void CHMDeviceView::OnTelnet()
     request.Set(device.ip, "Configure Telnet", device.TelnetPort());
     if (CWnd* console = HMGetPane(HM_PANE_CONSOLE))
         console->SendMessage(WM_HM_CONNECT_PORT, reinterpret_cast<WPARAM>(&request), 0);
+}
+
+void CHMDeviceView::OnGetParameters()
+{
+    if (!IsLoggedIn())
+        return;
+    CHMDeviceGetParametersDlg dialog(AfxGetMainWnd());
+    dialog.DoModal();
+}
+
+void CHMDeviceView::OnGetParametersManual()
+{
+    if (!IsLoggedIn())
+        return;
+    CHMDeviceGetParametersByManualDlg dialog(AfxGetMainWnd());
+    dialog.SetDeviceName(m_current != nullptr ? m_tree.GetItemText(m_current) : CString());
+    dialog.DoModal();
 }
 
 void CHMDeviceView::OnUpdateLoggedIn(CCmdUI* cmdUI)

@@ -70,6 +70,8 @@ protected:
     afx_msg void OnAddNtDevice();
     afx_msg void OnMemo();
     afx_msg void OnTelnet();
+    afx_msg void OnGetParameters();
+    afx_msg void OnGetParametersManual();
     afx_msg void OnUpdateNewGroup(CCmdUI* cmdUI);
     afx_msg void OnUpdateRename(CCmdUI* cmdUI);
     afx_msg void OnUpdateRemove(CCmdUI* cmdUI);

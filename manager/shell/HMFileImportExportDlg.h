@@ -7,9 +7,7 @@
 #include "manager/common/HMBmpButton.h"
 #include "manager/common/TextProgressCtrl.h"
 #include "manager/common/HMMenuDialog.h"
-
-// Sent by a worker to the dialog when it is done: wParam 0 import or 1 export, lParam nonzero on success.
-#define WM_HM_WORKER_DONE 7025
+#include "manager/devices/HMDeviceMessages.h"
 
 class CHMFileImportExportDlg : public CHMMenuDialog {
 public:

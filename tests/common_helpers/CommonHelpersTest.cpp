@@ -118,6 +118,24 @@ TEST(DeleteFolder, RemovesNestedFoldersWithOrWithoutClosingBackslash)
     }
 }
 
+// An empty text once searched "\\*.*", the root of the current drive.
+TEST(DeleteFolder, RefusesAnEmptyTextAndADriveRoot)
+{
+    std::string folder = hxtest::MakeTempFolder("current");
+    Touch(folder + "here.txt");
+    std::string marker = "C:\\hx-root-marker.txt";
+    Touch(marker);
+    char previous[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    for (const char* text : {"", "  ", "\\", "C:", "C:\\"})
+        DeleteFolder(text);
+    SetCurrentDirectoryA(previous);
+    EXPECT_TRUE(FileExists(marker.c_str()));
+    EXPECT_TRUE(FileExists((folder + "here.txt").c_str()));
+    DeleteFileA(marker.c_str());
+}
+
 TEST(FileExists, SeesFilesAndFolders)
 {
     std::string folder = hxtest::MakeTempFolder("exists");

@@ -1,0 +1,107 @@
+#include "manager/devices/HMScpClient.h"
+
+#include "manager/common/RegistryKey.h"
+
+#include <shellapi.h>
+
+namespace {
+
+BOOL NeedsQuotes(const CString& argument)
+{
+    return argument.IsEmpty() || argument.FindOneOf(" \t\"") >= 0;
+}
+
+BOOL IsAddressChar(char c)
+{
+    return (c >= '0' && c <= '9') || c == '.';
+}
+
+} // namespace
+
+CString CHMScpClient::QuoteArgument(const CString& argument)
+{
+    if (!NeedsQuotes(argument))
+        return argument;
+    // Backslashes count only before a double quote (and before the closing one): there they are
+    // doubled, and the quote itself gets one of its own.
+    CString quoted = "\"";
+    int backslashes = 0;
+    for (int i = 0; i < argument.GetLength(); ++i) {
+        char c = argument[i];
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == '"')
+            backslashes = backslashes * 2 + 1;
+        for (; backslashes > 0; --backslashes)
+            quoted += '\\';
+        quoted += c;
+    }
+    for (backslashes *= 2; backslashes > 0; --backslashes)
+        quoted += '\\';
+    return quoted + "\"";
+}
+
+CString CHMScpClient::Parameters(const DeviceInfo& device, const CString& fileName, const CString& folder)
+{
+    CString source = device.loginId + "@" + device.ip + ":" + "/tmp/cnf/" + fileName;
+    return "-pw " + QuoteArgument(device.loginPassword) + " -2 " + " -q " + QuoteArgument(source) + " " + "\"" +
+           folder + "\"" + " ";
+}
+
+CString CHMScpClient::ReadKnownHosts()
+{
+    RegistryKey key;
+    if (!key.Open(HKEY_CURRENT_USER, HM_SCP_HOST_KEY_CACHE, KEY_READ))
+        return CString();
+    CString text;
+    char name[1024];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = sizeof name;
+        LONG status = ::RegEnumValueA(key.Handle(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_MORE_DATA)
+            continue;   // a name longer than any address entry: not one of ours to match
+        if (status != ERROR_SUCCESS)
+            break;
+        text += CString(name) + "|";
+    }
+    return text;
+}
+
+BOOL CHMScpClient::IsKnownHost(const CString& knownHosts, const CString& ip)
+{
+    if (ip.IsEmpty())
+        return FALSE;
+    CString wanted = ip + "|";
+    for (int at = knownHosts.Find(wanted); at >= 0; at = knownHosts.Find(wanted, at + 1)) {
+        if (at == 0 || !IsAddressChar(knownHosts[at - 1]))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+CHMScpClient::Result CHMScpClient::Run(const CString& program, const CString& parameters, BOOL hidden,
+                                       HANDLE stop)
+{
+    SHELLEXECUTEINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = "open";
+    info.lpFile = program;
+    info.lpParameters = parameters;
+    info.lpDirectory = "";
+    info.nShow = hidden ? SW_HIDE : SW_SHOWNORMAL;
+    if (!::ShellExecuteExA(&info) || info.hProcess == nullptr)
+        return NOT_STARTED;
+    HANDLE waits[2] = {info.hProcess, stop};
+    DWORD count = stop != nullptr ? 2 : 1;
+    Result result = ENDED;
+    if (::WaitForMultipleObjects(count, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
+        ::TerminateProcess(info.hProcess, 1);
+        ::WaitForSingleObject(info.hProcess, 5000);
+        result = STOPPED;
+    }
+    ::CloseHandle(info.hProcess);
+    return result;
+}
