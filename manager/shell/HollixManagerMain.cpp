@@ -10,6 +10,7 @@
 #include "manager/shell/HollixManagerView.h"
 #include "manager/shell/MainFrame.h"
 #include "manager/shell/SplashWnd.h"
+#include "manager/telnet/HMConsoleSession.h"
 #include "res/HollixManager/resource.h"
 
 #include <cstring>
@@ -80,6 +81,7 @@ BOOL CHollixManagerApp::InitInstance()
         return FALSE;
     }
     m_socketsStarted = TRUE;
+    HMInstallTelnetSessions();
     if (!InitATL())
         return FALSE;
 

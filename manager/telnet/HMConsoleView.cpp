@@ -143,7 +143,7 @@ LRESULT CHMConsoleView::OnConnectPort(WPARAM wParam, LPARAM)
     }
     IHMConsoleSession* found = FindSession(request->address, request->title);
     if (found != nullptr) {
-        ::SetFocus(found->GetWindow());
+        found->Focus();
         return 0;
     }
     LogConnectTry(request->title, request->address, request->port);
@@ -151,17 +151,23 @@ LRESULT CHMConsoleView::OnConnectPort(WPARAM wParam, LPARAM)
     return 0;
 }
 
+bool CHMConsoleView::TitleInUse(const CString& title)
+{
+    POSITION pos = m_sessionList.GetHeadPosition();
+    while (pos != nullptr)
+        if (static_cast<IHMConsoleSession*>(m_sessionList.GetNext(pos))->GetTitle() == title)
+            return true;
+    return false;
+}
+
 CString CHMConsoleView::MakeUniqueTitle(CString title)
 {
+    // One pass is not enough: with "T (1)" and "T" open the first candidate "T (1)" is taken too.
     m_titleCounter = 0;
     CString candidate = title;
-    POSITION pos = m_sessionList.GetHeadPosition();
-    while (pos != nullptr) {
-        IHMConsoleSession* session = static_cast<IHMConsoleSession*>(m_sessionList.GetNext(pos));
-        if (session->GetTitle() == candidate) {
-            ++m_titleCounter;
-            candidate.Format("%s (%d)", static_cast<LPCSTR>(title), m_titleCounter);
-        }
+    while (TitleInUse(candidate)) {
+        ++m_titleCounter;
+        candidate.Format("%s (%d)", static_cast<LPCSTR>(title), m_titleCounter);
     }
     return candidate;
 }
@@ -209,7 +215,12 @@ LRESULT CHMConsoleView::OnCommandSender(WPARAM, LPARAM)
     SetAllForeground(RGB(255, 0, 0));
     CHMConsoleCombinationCommanderDlg dialog(this);
     dialog.DoModal();
-    SetAllForeground(RGB(255, 255, 255));
+    POSITION pos = m_sessionList.GetHeadPosition();
+    while (pos != nullptr) {
+        IHMConsoleSession* session = static_cast<IHMConsoleSession*>(m_sessionList.GetNext(pos));
+        session->RestoreDefaultForeground();
+        session->ShowWindow(SW_RESTORE);
+    }
     return 0;
 }
 
@@ -369,7 +380,7 @@ void CHMConsoleView::ForwardKey(UINT message, WPARAM wParam, LPARAM lParam)
     while (pos != nullptr) {
         IHMConsoleSession* session = static_cast<IHMConsoleSession*>(m_sessionList.GetNext(pos));
         if (!session->IsIconic())
-            ::PostMessageA(session->GetWindow(), message, wParam, lParam);
+            session->ForwardKey(message, wParam, lParam);
     }
 }
 

@@ -46,6 +46,7 @@ protected:
 
 private:
     IHMConsoleSession* FindSession(LPCSTR address, LPCSTR title);
+    bool TitleInUse(const CString& title);
     void OpenSession(LPCSTR title, LPCSTR address, int port);
     void CloseAll();
     void ShowAll(int command);

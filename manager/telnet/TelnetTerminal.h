@@ -175,6 +175,28 @@ struct TermState {
     int cacheRow = -1;
     unsigned* cacheLine = nullptr;
     bool seenOutput = false;
+
+    // Drawing: the display copy's cursor, focus and the blink phases.
+    int dispCursor = -1;                 // index into disptext, -1 none
+    int dispCursorKind = 0;
+    unsigned attrMask = 0xFFFFFFFFu;
+    bool hasFocus = false;
+    bool cursorBlinkPhase = true;
+    unsigned long lastCursorBlink = 0;
+    bool textBlinkPhase = false;
+    unsigned long lastTextBlink = 0;
+    unsigned long caretBlinkTime = 500;  // the system's caret blink time, ms
+    bool visualBellTimed = false;
+    unsigned long visualBellStart = 0;
+};
+
+// Cursor kinds and the drawing bits of a drawn-cell word.
+enum : unsigned {
+    TCURSOR_WRAPNEXT = 1,
+    TCURSOR_PASSIVE = 2,
+    TCURSOR_ACTIVE = 4,
+    TDRAW_WIDE = 0x40000000u,
+    TDRAW_NARROW = 0x80000000u,
 };
 
 class CTelnetTerminal : public LdiscTerminal {
@@ -205,6 +227,18 @@ public:
     void ScrollView(int mode, int lines);
     void ClearScrollback();
     void Reconfigure(const SessionConfig& cfg);
+
+    // Drawing through the session's drawing context: only the cells that changed since the last paint.
+    void Update();
+    void Paint(void* dc);
+    void PaintRect(void* dc, int left, int top, int right, int bottom, bool now);
+    void InvalidateAll();
+    // Blink step: data true when output just arrived (shows the cursor at once).
+    void Blink(bool data);
+    void SetFocus(bool focus) { m_st->hasFocus = focus; }
+    bool HasFocus() const { return m_st && m_st->hasFocus; }
+    // Drops the selection and redraws (the lines under it may be gone).
+    void DeselectAndUpdate();
 
     // Received bytes: queued and interpreted; the backlog (always 0).
     int Data(const char* data, int length);
@@ -280,6 +314,11 @@ private:
     void FullReset();
     void LogChar(unsigned ch);
     int Arg(int i, int def) const;
+
+    // Drawing (TelnetTerminalPaint.cpp).
+    void PaintRow(void* dc, int row, int cursorCol, int cursorRow, int cursorKind, bool screenReverse);
+    bool CellSelected(int y, int x) const;
+    unsigned long Now() const;
 
     // Selection (TelnetTerminalSelect.cpp).
     TermPos Spread(TermPos p, int dir);

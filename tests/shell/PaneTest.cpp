@@ -412,10 +412,13 @@ public:
     BOOL HasFocus() override { return TRUE; }
     BOOL IsIconic() override { return FALSE; }
     void ShowWindow(int) override {}
+    void Focus() override {}
     void MoveWindow(int, int) override {}
     void RequestResize(int, int) override {}
     void SetTermSize(int, int) override {}
     void SetDefaultForeground(COLORREF) override {}
+    void RestoreDefaultForeground() override {}
+    void ForwardKey(UINT, WPARAM, LPARAM) override {}
     void SetArranging(BOOL) override {}
     CSize GetCellSize() override { return CSize(8, 16); }
     CString GetFontName() override { return "Courier New"; }
@@ -454,6 +457,28 @@ TEST_F(PaneTest, ConsoleReusesSessionsAndNumbersExtraOnes)
     }
     EXPECT_EQ(console->GetSessionCount(), 4);
     EXPECT_EQ(std::string(console->GetSession(3)->GetTitle()), "T (2)");
+    g_frame->Logout();
+    EXPECT_EQ(console->GetSessionCount(), 0);
+    HMSetConsoleSessionFactory(nullptr);
+}
+
+// A unique title is looked for until none of the open sessions has it: with "T (1)" and "T" open,
+// the next T is "T (2)".
+TEST_F(PaneTest, ConsoleUniqueTitleSkipsEveryTakenNumber)
+{
+    HMSetConsoleSessionFactory(MakeRecordingSession);
+    g_frame->LoginOK();
+    CHMConsoleView* console = dynamic_cast<CHMConsoleView*>(g_frame->GetView(5));
+    ASSERT_NE(console, nullptr);
+    for (const char* title : {"T (1)", "T"}) {
+        ConnectRequest request;
+        request.Set("10.0.0.5", title, 4001);
+        console->SendMessage(WM_HM_CONNECT_PORT, reinterpret_cast<WPARAM>(&request), 0);
+    }
+    ConnectRequest extend;
+    extend.Set("10.0.0.5", "T", 4001);
+    console->SendMessage(WM_HM_CONNECT_EXTEND_PORT, reinterpret_cast<WPARAM>(&extend), 0);
+    EXPECT_STREQ(extend.title, "T (2)");
     g_frame->Logout();
     EXPECT_EQ(console->GetSessionCount(), 0);
     HMSetConsoleSessionFactory(nullptr);

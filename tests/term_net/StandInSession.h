@@ -11,11 +11,10 @@
 #include "manager/telnet/term/CWinNetwork.h"
 #include "manager/telnet/term/NetSession.h"
 #include "manager/telnet/term/SessionConfig.h"
+#include "manager/telnet/term/SessionMessages.h"
 
 #include <string>
 #include <vector>
-
-enum { WM_TERM_SOCKET_EVENT = 0x2405 };
 
 // WSAStartup once per test program, as the application does at start-up.
 void StartWinsock();

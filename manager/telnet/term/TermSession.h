@@ -51,6 +51,21 @@ public:
     virtual void PrintJobWrite(void* job, const void* data, int length) { (void)job; (void)data; (void)length; }
     virtual void PrintJobEnd(void* job) { (void)job; }
 
+    // Drawing, inside one update: a context (null while there is no window), runs of cells of one
+    // attribute word with the row's line mode, the cursor, and the cells a glyph takes.
+    virtual void* GetDrawingContext() { return nullptr; }
+    virtual void ReleaseDrawingContext(void* dc) { (void)dc; }
+    virtual void DrawText(void* dc, int x, int y, const char* bytes, int count, unsigned attr, unsigned lattr)
+    {
+        (void)dc; (void)x; (void)y; (void)bytes; (void)count; (void)attr; (void)lattr;
+    }
+    virtual void DrawCursor(void* dc, int x, int y, const char* bytes, int count, unsigned attr, unsigned lattr)
+    {
+        (void)dc; (void)x; (void)y; (void)bytes; (void)count; (void)attr; (void)lattr;
+    }
+    virtual int CharWidth(void* dc, unsigned ch) { (void)dc; (void)ch; return 1; }
+    virtual void SetCaretCell(int x, int y) { (void)x; (void)y; }
+
     // Notices of the line discipline: a key was pressed; the echo and edit states.
     virtual void KeyPressed() {}
     virtual void EchoEditChanged(bool echo, bool edit) { (void)echo; (void)edit; }

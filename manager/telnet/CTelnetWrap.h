@@ -1,0 +1,290 @@
+#pragma once
+// One open terminal session: one device port over telnet, shown in a top-level window of its own
+// that a thread of its own creates and runs. The console view makes, starts, stops and deletes it
+// on the user-interface thread and otherwise only sends or posts to its window; everything else
+// (terminal, line discipline, telnet, sockets, drawing) happens on the session's thread.
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include "manager/telnet/CTelnetParser.h"
+#include "manager/telnet/CThread.h"
+#include "manager/telnet/CWindowObject.h"
+#include "manager/telnet/HMConsoleSession.h"
+#include "manager/telnet/TelnetTerminal.h"
+#include "manager/telnet/term/CHollixProxy.h"
+#include "manager/telnet/term/CWinNetwork.h"
+#include "manager/telnet/term/NetSession.h"
+#include "manager/telnet/term/SessionConfig.h"
+#include "manager/telnet/term/SessionEventLog.h"
+#include "manager/telnet/term/SessionLog.h"
+#include "manager/telnet/term/SessionMessages.h"
+#include "manager/telnet/term/TermCharTables.h"
+#include "manager/telnet/term/TermSession.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+// The terminal asks "is the window minimised" as bool, the console view as BOOL: one overrider
+// cannot serve both, so each question goes through a name of its own.
+class TermSessionFront : public TermSession {
+public:
+    bool IsIconic() final { return WindowIsIconic(); }
+    virtual bool WindowIsIconic() = 0;
+};
+
+class ConsoleSessionFront : public IHMConsoleSession {
+public:
+    BOOL IsIconic() final { return ConsoleIsIconic(); }
+    virtual BOOL ConsoleIsIconic() = 0;
+};
+
+// Bounds on the stored sizes: a huge stored width must not take all memory.
+enum {
+    TERM_MAX_COLUMNS = 1000,
+    TERM_MAX_ROWS = 1000,
+    TERM_MAX_SCROLLBACK = 100000,
+    FONT_VARIANTS = 47,
+};
+
+class CTelnetWrap : public CThread,
+                    public CWindowObject,
+                    public ConsoleSessionFront,
+                    public TermSessionFront,
+                    public NetSession {
+public:
+    CTelnetWrap();
+    ~CTelnetWrap() override;
+
+    // IHMConsoleSession: the console view's side, on its thread.
+    void Setup(LPCSTR title, HWND parent) override;
+    void SetAddress(LPCSTR address, int port) override;
+    BOOL Start() override;
+    BOOL IsRunning() override;
+    void PostQuit() override;
+    void Stop() override;
+    HWND GetWindow() override { return m_hWnd; }
+    CString GetAddress() override { return CString(m_address.c_str()); }
+    CString GetTitle() override { return CString(m_title.c_str()); }
+    BOOL HasFocus() override;
+    BOOL ConsoleIsIconic() override;
+    void ShowWindow(int command) override;
+    void Focus() override;
+    void MoveWindow(int x, int y) override;
+    void RequestResize(int columns, int rows) override;
+    void SetTermSize(int columns, int rows) override;
+    void SetDefaultForeground(COLORREF colour) override;
+    void RestoreDefaultForeground() override;
+    void ForwardKey(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void SetArranging(BOOL arranging) override { m_arranging = arranging != 0; }
+    CSize GetCellSize() override { return CSize(m_fontWidth, m_fontHeight); }
+    CString GetFontName() override { return CString(m_fontName.c_str()); }
+    int GetFontSize() override { return m_fontPoints; }
+
+    // The thread body.
+    void OnTerminated() override {}
+    int Init() override;
+    int Run() override;
+    void Exit() override;
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // TermSession: the terminal's window services, on the session's thread.
+    void Beep(int mode) override;
+    void SetPaletteEntry(int index, int red, int green, int blue) override;
+    void ResetPalette() override;
+    void SetWindowTitle(const char* text) override;
+    void SetIconTitle(const char* text) override;
+    const char* GetTitleText(bool icon) override;
+    void SetIconic(bool iconic) override;
+    bool WindowIsIconic() override;
+    void SetZoomed(bool zoomed) override;
+    void SetZOrder(bool top) override;
+    void Refresh() override;
+    void GetWindowPosition(int* x, int* y) override;
+    void GetWindowPixels(int* width, int* height) override;
+    void SizeChanged(int rows, int columns) override;
+    void SetScrollBar(int total, int start, int page) override;
+    void WriteClipboard(const unsigned short* text, int count, bool mustDeselect) override;
+    bool GetClipboardText(const unsigned short** text, int* count) override;
+    void ReleaseClipboardText() override;
+    void RequestPaste() override;
+    void SetRawMouse(bool on) override;
+    void EventLog(const char* line) override;
+    void* GetDrawingContext() override;
+    void ReleaseDrawingContext(void* dc) override;
+    void DrawText(void* dc, int x, int y, const char* bytes, int count, unsigned attr, unsigned lattr) override;
+    void DrawCursor(void* dc, int x, int y, const char* bytes, int count, unsigned attr, unsigned lattr) override;
+    int CharWidth(void* dc, unsigned ch) override;
+    void SetCaretCell(int x, int y) override;
+
+    // NetSession: the networking's side.
+    int FromBackend(int isStderr, const char* data, int length) override;
+    void ConnectionFatal(const char* text) override;
+    void LogEvent(const char* line) override { EventLog(line); }
+    void UpdateSpecials() override;
+    void LineDisciplineNotice(void* lineDiscipline) override;
+    const char* DoSelect(NetSocketHandle handle, int on) override;
+    CWinNetwork* Network() override { return m_network.get(); }
+    CHollixProxy* Proxy() override { return m_proxy.get(); }
+
+    // Key translation: bytes into out (at least 16); > 0 to send, 0 nothing, -1 not handled, -2 a
+    // special key string. state is the keyboard state to translate with (256 bytes, a copy).
+    int TranslateKey(UINT message, WPARAM key, LPARAM lParam, unsigned char* state, char* out);
+    void SetKeyboardCodePage(HKL layout);
+
+    // The settings, the terminal and the event log (session thread only).
+    const SessionConfig& Config() const { return m_cfg; }
+    CTelnetTerminal* Terminal() { return m_term.get(); }
+    const SessionEventLog& EventLogLines() const { return m_eventLog; }
+    // Applies changed settings to the running session (the reconfiguration command's end).
+    void ApplySettings(const SessionConfig& cfg);
+    bool SessionClosed() const { return m_sessionClosed; }
+
+    // Makes the console view's sessions of this kind.
+    static void InstallFactory();
+
+    // The reconfiguration dialog, when one is installed: true when cfg was changed and accepted.
+    typedef bool (*ReconfigureDialog)(HWND owner, SessionConfig* cfg, const SessionEventLog* log);
+    static void SetReconfigureDialog(ReconfigureDialog dialog);
+    static ReconfigureDialog InstalledReconfigureDialog();
+
+private:
+    // Life cycle (CTelnetWrap.cpp).
+    int InitFail(const char* text, const char* captionFormat, UINT icon);
+    bool StartBackend();
+    void ApplyRequest();
+    void Cleanup();
+    void CloseSession();
+    void EnactNetEvent();
+    void IdleStep();
+    bool QuitAsked() const { return m_quitAsked.load(); }
+    LRESULT SendOp(TermConsoleOp op, LPARAM arg);
+
+    // Window (CTelnetWrapWindow.cpp).
+    LRESULT OnPaint();
+    LRESULT OnSize(WPARAM type);
+    LRESULT OnTimer();
+    LRESULT OnKey(UINT message, WPARAM wParam, LPARAM lParam, const unsigned char* forcedState);
+    LRESULT OnChar(WPARAM wParam);
+    LRESULT OnImeChar(WPARAM wParam);
+    LRESULT OnImeComposition(WPARAM wParam, LPARAM lParam);
+    LRESULT OnVScroll(WPARAM wParam);
+    LRESULT OnMouseWheel(WPARAM wParam);
+    LRESULT OnSocketEvent(WPARAM wParam, LPARAM lParam);
+    LRESULT OnConsoleOp(WPARAM op, LPARAM arg);
+    LRESULT OnForwardedKey(LPARAM lParam);
+    bool OnSessionCommand(WPARAM id);
+    void BuildSessionMenu();
+    void SetRestartOffered(bool offered);
+    void DoRequestResize(int columns, int rows);
+    void SizeTerminal(int rows, int columns);
+    void ResizeWindowToTerminal();
+    void FitTerminalToWindow();
+    void ToggleFullScreen();
+    void ShowTitle();
+    void Send(const char* data, int length);
+    void NoteKey();
+
+    // Drawing (CTelnetWrapDraw.cpp).
+    void MakeFonts();
+    void MakeFont(int variant);
+    void FreeFonts();
+    void BuildColours();
+    void InitPalette();
+    void FreePalette();
+    COLORREF DrawingColour(int index) const { return m_colours[index]; }
+
+    // Services (CTelnetWrapServices.cpp).
+    void FlashWindow(int mode);
+    void UpdateCaret();
+    void WriteClipboardText(const char* bytes, int length, bool mustDeselect);
+
+    // Request and settings.
+    std::string m_address;
+    int m_port = 0;
+    HWND m_parent = nullptr;
+    std::string m_title;
+    SessionConfig m_cfg{};
+    COLORREF m_configuredForeground = 0;
+
+    // Modules, made in this order and freed in reverse.
+    std::unique_ptr<CLineDiscipline> m_ldisc;
+    std::unique_ptr<CLineDisciplineUnicode> m_ldiscInput;
+    std::unique_ptr<CTelnetTerminal> m_term;
+    std::unique_ptr<CWinNetwork> m_network;
+    std::unique_ptr<CTelnetParser> m_telnet;
+    std::unique_ptr<CHollixProxy> m_proxy;
+    std::unique_ptr<LogContext> m_log;
+    CharacterTables m_tables;
+    SessionEventLog m_eventLog;
+
+    // Backend.
+    const BackendOps* m_backend = nullptr;
+    void* m_backendHandle = nullptr;
+    char* m_realHost = nullptr;
+    bool m_ldiscLive = false;
+    bool m_sessionClosed = true;
+    bool m_inNetEvent = false;
+    bool m_pendingNetEvent = false;
+    NetSocketHandle m_pendingSocket = 0;
+    LPARAM m_pendingEvent = 0;
+    DWORD m_lastMovement = 0;
+
+    // Thread and window.
+    std::atomic<bool> m_quitAsked{false};
+    std::atomic<DWORD> m_threadId{0};
+    std::atomic<bool> m_hasFocus{false};
+    bool m_arranging = false;
+    bool m_rawMouse = false;
+    bool m_ignoreClipboard = false;
+    bool m_fullScreenOnMax = false;
+    bool m_fullScreen = false;
+    bool m_screenRectKnown = true;
+    bool m_screenRectRead = false;
+    RECT m_screenRect{};
+    WINDOWPLACEMENT m_beforeFullScreen{};
+    LONG m_styleBeforeFullScreen = 0;
+    HMENU m_systemMenu = nullptr;
+    UINT_PTR m_timer = 0;
+    int m_wheelAccumulator = 0;
+    std::string m_windowTitle, m_iconTitle;
+
+    // Geometry.
+    int m_extraWidth = 25, m_extraHeight = 28;
+    int m_fontWidth = 10, m_fontHeight = 20;
+    int m_offsetWidth = 0, m_offsetHeight = 0;
+    int m_rows = 24, m_cols = 80;
+    int m_descent = 0;
+    int m_fontPoints = 10;
+    std::string m_fontName;
+
+    // Fonts and colours.
+    HFONT m_fonts[FONT_VARIANTS] = {};
+    bool m_fontMade[FONT_VARIANTS] = {};
+    int m_boldMode = 0, m_underlineMode = 0;
+    bool m_varyingWidth = false;
+    int m_fontCodePage = 0;
+    bool m_doubleByteFont = false;
+    COLORREF m_colours[24] = {};
+    unsigned char m_configured[24][3] = {};
+    HPALETTE m_palette = nullptr;
+    std::basic_string<int> m_advances;
+    std::basic_string<wchar_t> m_wideRun;
+
+    // Services.
+    bool m_flashing = false;
+    DWORD m_lastFlash = 0, m_lastBeep = 0;
+    HGLOBAL m_clipboardData = nullptr;
+    std::basic_string<unsigned short> m_clipboardCopy;
+    POINT m_caret{-1, -1};
+    HBITMAP m_caretBitmap = nullptr;
+    int m_keyboardCodePage = 0;
+
+    // Key translation state.
+    int m_composeState = 0;
+    int m_composeKey = 256;
+    int m_composeChar = 0;
+    int m_altSum = 0;
+    WCHAR m_layoutChars[3] = {};
+};

@@ -1,0 +1,479 @@
+// Fonts, colours and the drawing of text runs and the cursor in the session window.
+#include "manager/telnet/CTelnetWrap.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+enum {
+    FONT_BOLD = 1,
+    FONT_UNDERLINE = 2,
+    FONT_WIDE = 4,
+    FONT_HIGH = 8,
+    FONT_NARROW = 16,
+    FONT_OEM = 32,
+};
+
+// Settings colour of each drawing colour.
+const int kColourMap[24] = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 0, 1, 2, 3, 4, 4, 5, 5};
+// First drawing colour of each remote palette index.
+const int kRemoteFirst[21] = {0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15, 16, 17, 18, 20, 22};
+
+int DrawingIndex(unsigned field)
+{
+    return static_cast<int>((field & 15) * 2 + ((field & 16) ? 1 : 0));
+}
+
+// The drawing context and the old objects it held, restored on scope exit.
+class SelectedFont {
+public:
+    SelectedFont(HDC dc, HFONT font) : m_dc(dc), m_old(SelectObject(dc, font)) {}
+    ~SelectedFont() { SelectObject(m_dc, m_old); }
+    SelectedFont(const SelectedFont&) = delete;
+    SelectedFont& operator=(const SelectedFont&) = delete;
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_old;
+};
+
+void Line(HDC dc, COLORREF colour, int x1, int y1, int x2, int y2)
+{
+    HPEN pen = CreatePen(PS_SOLID, 0, colour);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+} // namespace
+
+void CTelnetWrap::FreeFonts()
+{
+    for (int i = 0; i < FONT_VARIANTS; ++i) {
+        if (m_fonts[i])
+            DeleteObject(m_fonts[i]);
+        m_fonts[i] = nullptr;
+        m_fontMade[i] = false;
+    }
+}
+
+void CTelnetWrap::MakeFont(int variant)
+{
+    if (variant < 0 || variant >= FONT_VARIANTS || m_fontMade[variant])
+        return;
+    const int basic = variant & ~(FONT_BOLD | FONT_UNDERLINE);
+    if (basic != variant && !m_fontMade[basic])
+        MakeFont(basic);
+    const int normalWeight = m_cfg.Font.isBold ? FW_BOLD : FW_DONTCARE;
+    const int boldWeight = m_cfg.Font.isBold ? FW_HEAVY : FW_BOLD;
+    int width = m_fontWidth;
+    if (variant & FONT_WIDE)
+        width *= 2;
+    if (variant & FONT_NARROW)
+        width = (width + 1) / 2;
+    int height = m_fontHeight;
+    if (variant & FONT_HIGH)
+        height *= 2;
+    m_fonts[variant] = CreateFontA(height, width, 0, 0, (variant & FONT_BOLD) ? boldWeight : normalWeight, FALSE,
+                                   (variant & FONT_UNDERLINE) ? TRUE : FALSE, FALSE,
+                                   (variant & FONT_OEM) ? OEM_CHARSET : static_cast<BYTE>(m_cfg.Font.charSet),
+                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH,
+                                   m_cfg.Font.name);
+    m_fontMade[variant] = true;
+}
+
+void CTelnetWrap::MakeFonts()
+{
+    FreeFonts();
+    m_boldMode = m_cfg.BoldAsColour ? 0 : 2;
+    m_underlineMode = 1;
+    HDC screen = GetDC(m_hWnd);
+    int height = m_cfg.Font.height;
+    if (height > 0)
+        height = -MulDiv(height, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    const int normalWeight = m_cfg.Font.isBold ? FW_BOLD : FW_DONTCARE;
+    HFONT normal = CreateFontA(height, 0, 0, 0, normalWeight, FALSE, FALSE, FALSE, static_cast<BYTE>(m_cfg.Font.charSet),
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH, m_cfg.Font.name);
+    TEXTMETRICA tm = {};
+    {
+        SelectedFont use(screen, normal);
+        GetTextMetricsA(screen, &tm);
+    }
+    m_fontHeight = std::max(static_cast<int>(tm.tmHeight), 1);
+    m_fontWidth = std::max(static_cast<int>(tm.tmAveCharWidth), 1);
+    m_varyingWidth = tm.tmAveCharWidth != tm.tmMaxCharWidth;
+    m_descent = std::min(static_cast<int>(tm.tmAscent) + 1, m_fontHeight - 1);
+    ReleaseDC(m_hWnd, screen);
+    m_fonts[0] = normal;
+    m_fontMade[0] = true;
+
+    CHARSETINFO info = {};
+    int codePage = -1;
+    if (m_cfg.Font.charSet == OEM_CHARSET)
+        codePage = static_cast<int>(GetOEMCP());
+    else if (TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<DWORD_PTR>(m_cfg.Font.charSet)), &info,
+                                  TCI_SRCCHARSET))
+        codePage = static_cast<int>(info.ciACP);
+    CPINFO cp = {};
+    m_fontCodePage = codePage;
+    m_doubleByteFont = codePage > 0 && GetCPInfo(static_cast<UINT>(codePage), &cp) && cp.MaxCharSize > 1;
+
+    // An underline font of another cell size would break the grid: the underline is then a line.
+    MakeFont(FONT_UNDERLINE);
+    TEXTMETRICA utm = {};
+    if (m_fonts[FONT_UNDERLINE]) {
+        HDC dc = GetDC(m_hWnd);
+        {
+            SelectedFont use(dc, m_fonts[FONT_UNDERLINE]);
+            GetTextMetricsA(dc, &utm);
+        }
+        ReleaseDC(m_hWnd, dc);
+    }
+    if (!m_fonts[FONT_UNDERLINE] || utm.tmHeight != tm.tmHeight || utm.tmAveCharWidth != tm.tmAveCharWidth) {
+        if (m_fonts[FONT_UNDERLINE])
+            DeleteObject(m_fonts[FONT_UNDERLINE]);
+        m_fonts[FONT_UNDERLINE] = nullptr;
+        m_underlineMode = 0;
+    }
+    if (m_boldMode == 2) {
+        MakeFont(FONT_BOLD);
+        TEXTMETRICA btm = {};
+        if (m_fonts[FONT_BOLD]) {
+            HDC dc = GetDC(m_hWnd);
+            {
+                SelectedFont use(dc, m_fonts[FONT_BOLD]);
+                GetTextMetricsA(dc, &btm);
+            }
+            ReleaseDC(m_hWnd, dc);
+        }
+        if (!m_fonts[FONT_BOLD] || btm.tmHeight != tm.tmHeight || btm.tmAveCharWidth != tm.tmAveCharWidth) {
+            if (m_fonts[FONT_BOLD])
+                DeleteObject(m_fonts[FONT_BOLD]);
+            m_fonts[FONT_BOLD] = nullptr;
+            m_boldMode = 1;
+        }
+    }
+
+    m_tables.fontCodePage = m_fontCodePage > 0 ? m_fontCodePage : 0;
+    m_tables.doubleByteFont = m_doubleByteFont ? 1 : 0;
+    build_character_tables(m_cfg, m_tables);
+    m_term->SetCharacterTables(&m_tables);
+    m_term->InvalidateAll();
+}
+
+void CTelnetWrap::BuildColours()
+{
+    for (int i = 0; i < 24; ++i)
+        for (int c = 0; c < 3; ++c)
+            m_configured[i][c] = m_cfg.Colours[kColourMap[i]][c];
+    if (m_cfg.UseSystemColours) {
+        const int system[4] = {COLOR_WINDOWTEXT, COLOR_WINDOW, COLOR_HIGHLIGHTTEXT, COLOR_HIGHLIGHT};
+        for (int k = 0; k < 4; ++k) {
+            COLORREF c = GetSysColor(system[k]);
+            for (int j = 16 + 2 * k; j < 18 + 2 * k; ++j) {
+                m_configured[j][0] = GetRValue(c);
+                m_configured[j][1] = GetGValue(c);
+                m_configured[j][2] = GetBValue(c);
+            }
+        }
+    }
+}
+
+void CTelnetWrap::FreePalette()
+{
+    if (m_palette)
+        DeleteObject(m_palette);
+    m_palette = nullptr;
+}
+
+void CTelnetWrap::InitPalette()
+{
+    FreePalette();
+    HDC dc = m_hWnd ? GetDC(m_hWnd) : nullptr;
+    if (dc && m_cfg.TryPalette && (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE)) {
+        std::vector<char> block(sizeof(LOGPALETTE) + 24 * sizeof(PALETTEENTRY));
+        LOGPALETTE* lp = reinterpret_cast<LOGPALETTE*>(block.data());
+        lp->palVersion = 0x300;
+        lp->palNumEntries = 24;
+        for (int i = 0; i < 24; ++i)
+            lp->palPalEntry[i] = {m_configured[i][0], m_configured[i][1], m_configured[i][2], PC_NOCOLLAPSE};
+        m_palette = CreatePalette(lp);
+        if (m_palette) {
+            HPALETTE old = SelectPalette(dc, m_palette, FALSE);
+            RealizePalette(dc);
+            SelectPalette(dc, old, FALSE);
+        }
+    }
+    if (dc)
+        ReleaseDC(m_hWnd, dc);
+    for (int i = 0; i < 24; ++i) {
+        COLORREF c = RGB(m_configured[i][0], m_configured[i][1], m_configured[i][2]);
+        m_colours[i] = m_palette ? PALETTERGB(m_configured[i][0], m_configured[i][1], m_configured[i][2]) : c;
+    }
+}
+
+void CTelnetWrap::SetPaletteEntry(int index, int red, int green, int blue)
+{
+    if (index < 0 || index > 20)
+        return;
+    const int first = kRemoteFirst[index];
+    const COLORREF c = RGB(red, green, blue);
+    m_colours[first] = m_palette ? (c | 0x02000000) : c;
+    if (first >= 18)
+        m_colours[first + 1] = m_colours[first];
+    m_term->InvalidateAll();
+}
+
+void CTelnetWrap::ResetPalette()
+{
+    InitPalette();
+    m_term->InvalidateAll();
+}
+
+void* CTelnetWrap::GetDrawingContext()
+{
+    if (!m_hWnd)
+        return nullptr;
+    HDC dc = GetDC(m_hWnd);
+    if (dc && m_palette)
+        SelectPalette(dc, m_palette, FALSE);
+    return dc;
+}
+
+void CTelnetWrap::ReleaseDrawingContext(void* context)
+{
+    HDC dc = static_cast<HDC>(context);
+    if (m_palette)
+        SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    ReleaseDC(m_hWnd, dc);
+}
+
+void CTelnetWrap::DrawText(void* context, int x, int y, const char* bytes, int count, unsigned attr, unsigned lattr)
+{
+    HDC dc = static_cast<HDC>(context);
+    if (count <= 0)
+        return;
+    int cellWidth = m_fontWidth * (lattr != 0 ? 2 : 1);
+    int charWidth = cellWidth * ((attr & TDRAW_WIDE) ? 2 : 1);
+    const bool poorLines = m_cfg.FontVTMode == 3;
+    if (lattr != 0 && x * 2 >= m_cols)
+        return;
+    int left = x * cellWidth + m_offsetWidth;
+    int top = y * m_fontHeight + m_offsetHeight;
+
+    if ((attr & TCURSOR_ACTIVE) && (m_cfg.CurType == 0 || m_term->State()->bigCursor)) {
+        unsigned keep = attr & (TCELL_UNDER | TDRAW_WIDE | TDRAW_NARROW | 0xFFFFu);
+        if (m_boldMode != 0)
+            keep |= attr & TCELL_BOLD;
+        attr = keep | (10u << TCELL_FG_SHIFT) | (11u << TCELL_BG_SHIFT);
+    }
+
+    int variant = 0;
+    if (!poorLines) {
+        if (lattr == TLATTR_WIDE)
+            variant |= FONT_WIDE;
+        else if (lattr == TLATTR_TOP || lattr == TLATTR_BOT)
+            variant |= FONT_WIDE | FONT_HIGH;
+    }
+    if (attr & TDRAW_NARROW)
+        variant |= FONT_NARROW;
+
+    unsigned set = (attr >> 8) & 0xFF;
+    std::string run(bytes, static_cast<size_t>(count));
+    int scanMove = 0;
+    bool forceLine = false;
+    if (set == 0x23 && static_cast<unsigned char>(run[0]) >= 0xBA && static_cast<unsigned char>(run[0]) <= 0xBD) {
+        const int which = static_cast<unsigned char>(run[0]) - 0xBA;
+        const int moves[4] = {-2 * m_fontHeight / 5, -m_fontHeight / 5, m_fontHeight / 5, 2 * m_fontHeight / 5};
+        scanMove = moves[which] * (lattr == TLATTR_TOP || lattr == TLATTR_BOT ? 2 : 1);
+        const termwchar h = m_tables.lineDrawTable[0x71];
+        run.assign(static_cast<size_t>(count), static_cast<char>(h & 0xFF));
+        set = (h >> 8) & 0xFF;
+        forceLine = (attr & TCELL_UNDER) != 0;
+    }
+    if (set >= 0xD8 && set <= 0xDB)
+        set = 0xFF;
+    if (set == 0xF0)
+        variant |= FONT_OEM;
+    if (m_boldMode == 2 && (attr & TCELL_BOLD))
+        variant |= FONT_BOLD;
+    if (m_underlineMode == 1 && (attr & TCELL_UNDER))
+        variant |= FONT_UNDERLINE;
+    MakeFont(variant);
+    if (variant >= FONT_VARIANTS || !m_fonts[variant]) {
+        if (variant & FONT_UNDERLINE)
+            forceLine = true;
+        variant &= ~(FONT_BOLD | FONT_UNDERLINE);
+        MakeFont(variant);
+        if (variant >= FONT_VARIANTS || !m_fonts[variant])
+            variant = 0;
+    }
+
+    int fg = DrawingIndex((attr & TCELL_FG) >> TCELL_FG_SHIFT);
+    int bg = DrawingIndex((attr & TCELL_BG) >> TCELL_BG_SHIFT);
+    if (m_boldMode == 0 && (attr & TCELL_BOLD))
+        fg |= 1;
+    if (m_boldMode == 0 && (attr & TCELL_BLINK))
+        bg |= 1;
+    if (attr & TCELL_REVERSE)
+        std::swap(fg, bg);
+    fg = std::min(fg, 23);
+    bg = std::min(bg, 23);
+
+    SelectedFont use(dc, m_fonts[variant]);
+    SetTextColor(dc, m_colours[fg]);
+    SetBkColor(dc, m_colours[bg]);
+    SetBkMode(dc, OPAQUE);
+    const int clipRight = std::min(left + charWidth * count, m_cols * m_fontWidth + m_offsetWidth);
+    RECT clip = {left, top, clipRight, top + m_fontHeight};
+    int textTop = top + scanMove - (lattr == TLATTR_BOT ? m_fontHeight : 0);
+
+    m_advances.assign(static_cast<size_t>(count) + 16, charWidth);
+    if (m_doubleByteFont && set == 0xF1) {
+        // Lead and trail bytes pair only within the run: a lead byte at its end is drawn alone.
+        m_wideRun.clear();
+        std::basic_string<int> advances;
+        for (int i = 0; i < count;) {
+            const bool pair = IsDBCSLeadByteEx(static_cast<UINT>(m_fontCodePage), static_cast<BYTE>(run[i])) &&
+                              i + 1 < count;
+            const int n = pair ? 2 : 1;
+            wchar_t unit[2] = {};
+            int got = MultiByteToWideChar(static_cast<UINT>(m_fontCodePage), MB_USEGLYPHCHARS, &run[i], n, unit, 2);
+            for (int k = 0; k < got; ++k) {
+                m_wideRun.push_back(unit[k]);
+                advances.push_back(k + 1 == got ? charWidth * n : 0);
+            }
+            i += n;
+        }
+        if (!m_wideRun.empty())
+            ExtTextOutW(dc, left, textTop, ETO_CLIPPED | ETO_OPAQUE, &clip, m_wideRun.data(),
+                        static_cast<UINT>(m_wideRun.size()), advances.data());
+    } else if (set != 0xF0 && set != 0xF1) {
+        m_wideRun.assign(static_cast<size_t>(count), 0);
+        for (int i = 0; i < count; ++i)
+            m_wideRun[i] = static_cast<wchar_t>((set << 8) | static_cast<unsigned char>(run[i]));
+        ExtTextOutW(dc, left, textTop, ETO_CLIPPED | ETO_OPAQUE, &clip, m_wideRun.data(), static_cast<UINT>(count),
+                    m_advances.data());
+    } else {
+        ExtTextOutA(dc, left, textTop, ETO_CLIPPED | ETO_OPAQUE, &clip, run.data(), static_cast<UINT>(count),
+                    m_advances.data());
+    }
+    if (m_boldMode == 1 && (attr & TCELL_BOLD)) {
+        SetBkMode(dc, TRANSPARENT);
+        if (set != 0xF0 && set != 0xF1 && !(m_doubleByteFont && set == 0xF1))
+            ExtTextOutW(dc, left - 1, textTop, ETO_CLIPPED, &clip, m_wideRun.data(), static_cast<UINT>(count),
+                        m_advances.data());
+        else
+            ExtTextOutA(dc, left - 1, textTop, ETO_CLIPPED, &clip, run.data(), static_cast<UINT>(count),
+                        m_advances.data());
+    }
+    if (lattr != TLATTR_TOP && (forceLine || (m_underlineMode == 0 && (attr & TCELL_UNDER)))) {
+        int row = top + m_descent;
+        if (lattr == TLATTR_BOT)
+            row = top + 2 * m_descent - m_fontHeight;
+        Line(dc, m_colours[fg], left, row, left + count * charWidth, row);
+    }
+}
+
+void CTelnetWrap::DrawCursor(void* context, int x, int y, const char* bytes, int count, unsigned attr, unsigned lattr)
+{
+    HDC dc = static_cast<HDC>(context);
+    int type = m_cfg.CurType;
+    const bool big = m_term->State()->bigCursor;
+    bool rightSide = false;
+    if ((attr & TCURSOR_ACTIVE) && (type == 0 || big)) {
+        if ((attr & TCELL_CHAR) == TCHAR_WIDE_RIGHT) {
+            type = 2;
+            rightSide = true;
+        } else {
+            DrawText(context, x, y, bytes, count, attr, lattr);
+            return;
+        }
+    }
+    const int cellWidth = m_fontWidth * (lattr != 0 ? 2 : 1);
+    const int charWidth = cellWidth * ((attr & TDRAW_WIDE) ? 2 : 1);
+    const int left = x * cellWidth + m_offsetWidth;
+    const int top = y * m_fontHeight + m_offsetHeight;
+    const COLORREF colour = m_colours[23];
+    if ((attr & TCURSOR_PASSIVE) && (type == 0 || big)) {
+        POINT pts[5] = {{left, top}, {left, top + m_fontHeight - 1}, {left + charWidth - 1, top + m_fontHeight - 1},
+                        {left + charWidth - 1, top}, {left, top}};
+        HPEN pen = CreatePen(PS_SOLID, 0, colour);
+        HGDIOBJ old = SelectObject(dc, pen);
+        Polyline(dc, pts, 5);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+        return;
+    }
+    if (!(attr & (TCURSOR_PASSIVE | TCURSOR_ACTIVE)) || (type != 1 && type != 2))
+        return;
+    int x0, y0, dx, dy, length;
+    if (type == 1) {
+        x0 = left;
+        y0 = top + m_descent;
+        dx = 1;
+        dy = 0;
+        length = charWidth;
+    } else {
+        x0 = rightSide ? left + charWidth - 1 : left;
+        y0 = top;
+        dx = 0;
+        dy = 1;
+        length = m_fontHeight;
+    }
+    if (attr & TCURSOR_ACTIVE) {
+        Line(dc, colour, x0, y0, x0 + dx * length, y0 + dy * length);
+        return;
+    }
+    for (int i = 0; i < length; i += 2)
+        SetPixel(dc, x0 + dx * i, y0 + dy * i, colour);
+}
+
+int CTelnetWrap::CharWidth(void* context, unsigned ch)
+{
+    if (!m_varyingWidth)
+        return 1;
+    HDC dc = static_cast<HDC>(context);
+    switch (ch & 0xFF00) {
+    case TCHAR_PLAIN: ch = m_tables.lineTable[ch & 0xFF]; break;
+    case TCHAR_LINEDRW: ch = m_tables.lineDrawTable[ch & 0xFF]; break;
+    case TCHAR_SCOACS: ch = m_tables.scoTable[ch & 0xFF]; break;
+    default: break;
+    }
+    int pixels = 0;
+    if (!term_is_font_code(ch)) {
+        if (ch >= 32 && ch <= 126)
+            return 1;
+        SelectedFont use(dc, m_fonts[0]);
+        ABC abc;
+        INT w = 0;
+        if (GetCharABCWidthsW(dc, ch, ch, &abc))
+            pixels = abc.abcA + static_cast<int>(abc.abcB) + abc.abcC;
+        else if (GetCharWidth32W(dc, ch, ch, &w))
+            pixels = w;
+        else
+            return 0;
+    } else {
+        if (m_doubleByteFont)
+            return 1;
+        const unsigned byte = ch & 0xFF;
+        if (byte >= 32 && byte <= 126)
+            return 1;
+        int variant = 0;
+        if ((ch & 0xFF00) == TERM_FONT_OEM_BASE) {
+            variant = FONT_OEM;
+            MakeFont(variant);
+            if (!m_fonts[variant])
+                return 0;
+        }
+        SelectedFont use(dc, m_fonts[variant]);
+        INT w = 0;
+        if (!GetCharWidth32A(dc, byte, byte, &w))
+            return 0;
+        pixels = w;
+    }
+    return (pixels + m_fontWidth / 2 - 1) / m_fontWidth;
+}

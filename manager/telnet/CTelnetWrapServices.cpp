@@ -1,0 +1,305 @@
+// What the terminal asks of its window: clipboard, bell and caption flashing, titles, window
+// state, scroll bar and caret. Session thread only.
+#include "manager/telnet/CTelnetWrap.h"
+
+#include "manager/telnet/term/OsVersion.h"
+
+#include <imm.h>
+#include <mmsystem.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+const DWORD kFlashPeriodMs = 450;
+const DWORD kBeepGapMs = 50;
+
+// A movable global block holding the bytes; null when it cannot be made.
+HGLOBAL GlobalCopy(const void* data, size_t size)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, size);
+    if (!block)
+        return nullptr;
+    void* p = GlobalLock(block);
+    if (!p) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    memcpy(p, data, size);
+    GlobalUnlock(block);
+    return block;
+}
+
+} // namespace
+
+void CTelnetWrap::Beep(int mode)
+{
+    const DWORD now = GetTickCount();
+    if (mode == 1 || mode == 4) {
+        if (now - m_lastBeep < kBeepGapMs)
+            return;
+        if (mode == 1)
+            MessageBeep(MB_OK);
+        else if (os_version().dwPlatformId == VER_PLATFORM_WIN32_NT)
+            ::Beep(800, 100);
+        else
+            MessageBeep(0xFFFFFFFF);
+        m_lastBeep = now;
+    } else if (mode == 3) {
+        const char* file = m_cfg.BellWaveFile.path;
+        if (!PlaySoundA(file, nullptr, SND_ASYNC | SND_FILENAME)) {
+            char text[600];
+            snprintf(text, sizeof text, "Unable to play sound file\n%s\nUsing default sound instead", file);
+            char caption[100];
+            snprintf(caption, sizeof caption, "%.70s Sound Error", m_title.c_str());
+            MessageBoxA(m_hWnd, text, caption, MB_OK | MB_ICONEXCLAMATION);
+            m_cfg.Beep = 1;
+            m_term->State()->cfg.Beep = 1;
+        }
+    }
+    if (!m_term->HasFocus())
+        FlashWindow(2);
+}
+
+void CTelnetWrap::FlashWindow(int mode)
+{
+    if (mode == 0 || m_cfg.BeepInd == 0) {
+        if (m_flashing) {
+            m_flashing = false;
+            ::FlashWindow(m_hWnd, FALSE);
+        }
+        return;
+    }
+    const DWORD now = GetTickCount();
+    if (mode == 2) {
+        if (m_flashing)
+            return;
+        m_lastFlash = now;
+        m_flashing = true;
+        ::FlashWindow(m_hWnd, TRUE);
+        return;
+    }
+    if (m_cfg.BeepInd == 1 && m_flashing && now - m_lastFlash > kFlashPeriodMs) {
+        m_lastFlash = now;
+        ::FlashWindow(m_hWnd, TRUE);
+    }
+}
+
+void CTelnetWrap::SetWindowTitle(const char* text)
+{
+    m_windowTitle = text ? text : "";
+    if (m_hWnd && (!::IsIconic(m_hWnd) || m_cfg.WinNameAlways))
+        SetWindowTextA(m_hWnd, m_windowTitle.c_str());
+}
+
+void CTelnetWrap::SetIconTitle(const char* text)
+{
+    m_iconTitle = text ? text : "";
+    if (m_hWnd && ::IsIconic(m_hWnd) && !m_cfg.WinNameAlways)
+        SetWindowTextA(m_hWnd, m_iconTitle.c_str());
+}
+
+const char* CTelnetWrap::GetTitleText(bool icon)
+{
+    return icon ? m_iconTitle.c_str() : m_windowTitle.c_str();
+}
+
+void CTelnetWrap::SetIconic(bool iconic)
+{
+    const bool now = ::IsIconic(m_hWnd) != FALSE;
+    if (now && !iconic)
+        ::ShowWindow(m_hWnd, SW_RESTORE);
+    else if (!now && iconic)
+        ::ShowWindow(m_hWnd, SW_MINIMIZE);
+}
+
+bool CTelnetWrap::WindowIsIconic()
+{
+    return m_hWnd && ::IsIconic(m_hWnd);
+}
+
+void CTelnetWrap::SetZoomed(bool zoomed)
+{
+    const bool now = IsZoomed(m_hWnd) != FALSE;
+    if (now && !zoomed)
+        ::ShowWindow(m_hWnd, SW_RESTORE);
+    else if (!now && zoomed)
+        ::ShowWindow(m_hWnd, SW_MAXIMIZE);
+}
+
+void CTelnetWrap::SetZOrder(bool top)
+{
+    if (m_cfg.AlwaysOnTop)
+        return;
+    SetWindowPos(m_hWnd, top ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void CTelnetWrap::Refresh()
+{
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CTelnetWrap::GetWindowPosition(int* x, int* y)
+{
+    RECT r = {};
+    GetWindowRect(m_hWnd, &r);
+    *x = r.left;
+    *y = r.top;
+}
+
+void CTelnetWrap::GetWindowPixels(int* width, int* height)
+{
+    RECT r = {};
+    GetWindowRect(m_hWnd, &r);
+    *width = r.right - r.left;
+    *height = r.bottom - r.top;
+}
+
+void CTelnetWrap::SetScrollBar(int total, int start, int page)
+{
+    if (!m_hWnd)
+        return;
+    if (!(m_fullScreen ? m_cfg.ScrollBarFullScreen : m_cfg.ScrollBar))
+        return;
+    SCROLLINFO si = {};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+    si.nMin = 0;
+    si.nMax = total - 1;
+    si.nPage = static_cast<UINT>(page);
+    si.nPos = start;
+    SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
+}
+
+void CTelnetWrap::SetRawMouse(bool on)
+{
+    m_rawMouse = on && !m_cfg.NoMouseReporting;
+}
+
+void CTelnetWrap::SetCaretCell(int x, int y)
+{
+    if (!m_term->HasFocus())
+        return;
+    POINT p = {x * m_fontWidth + m_offsetWidth, y * m_fontHeight + m_offsetHeight};
+    if (p.x == m_caret.x && p.y == m_caret.y)
+        return;
+    m_caret = p;
+    UpdateCaret();
+}
+
+void CTelnetWrap::UpdateCaret()
+{
+    if (!m_term->HasFocus() || m_caret.x < 0 || m_caret.y < 0)
+        return;
+    SetCaretPos(m_caret.x, m_caret.y);
+    HIMC context = ImmGetContext(m_hWnd);
+    if (!context)
+        return;
+    COMPOSITIONFORM form = {};
+    form.dwStyle = CFS_POINT;
+    form.ptCurrentPos = m_caret;
+    ImmSetCompositionWindow(context, &form);
+    ImmReleaseContext(m_hWnd, context);
+}
+
+void CTelnetWrap::WriteClipboard(const unsigned short* text, int count, bool mustDeselect)
+{
+    if (!text || count <= 0)
+        return;
+    HGLOBAL wide = GlobalCopy(text, static_cast<size_t>(count) * sizeof(unsigned short));
+    const int ansiLength = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(text), count, nullptr, 0,
+                                               nullptr, nullptr);
+    std::string ansi(static_cast<size_t>(ansiLength > 0 ? ansiLength : 0), '\0');
+    if (ansiLength > 0)
+        WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(text), count, &ansi[0], ansiLength, nullptr,
+                            nullptr);
+    HGLOBAL narrow = ansi.empty() ? nullptr : GlobalCopy(ansi.data(), ansi.size());
+    if (!mustDeselect)
+        SendMessageA(m_hWnd, WM_TERM_IGNORE_CLIPBOARD, 1, 0);
+    if (!OpenClipboard(m_hWnd)) {
+        if (wide)
+            GlobalFree(wide);
+        if (narrow)
+            GlobalFree(narrow);
+    } else {
+        EmptyClipboard();
+        if (wide)
+            SetClipboardData(CF_UNICODETEXT, wide);
+        if (narrow)
+            SetClipboardData(CF_TEXT, narrow);
+        CloseClipboard();
+    }
+    if (!mustDeselect)
+        SendMessageA(m_hWnd, WM_TERM_IGNORE_CLIPBOARD, 0, 0);
+}
+
+void CTelnetWrap::WriteClipboardText(const char* bytes, int length, bool mustDeselect)
+{
+    std::string text(bytes, static_cast<size_t>(length > 0 ? length : 0));
+    HGLOBAL block = GlobalCopy(text.c_str(), text.size() + 1);
+    if (!block)
+        return;
+    if (!mustDeselect)
+        SendMessageA(m_hWnd, WM_TERM_IGNORE_CLIPBOARD, 1, 0);
+    if (OpenClipboard(m_hWnd)) {
+        EmptyClipboard();
+        SetClipboardData(CF_TEXT, block);
+        CloseClipboard();
+    } else {
+        GlobalFree(block);
+    }
+    if (!mustDeselect)
+        SendMessageA(m_hWnd, WM_TERM_IGNORE_CLIPBOARD, 0, 0);
+}
+
+bool CTelnetWrap::GetClipboardText(const unsigned short** text, int* count)
+{
+    // Copied while the clipboard is open, so the text stays valid for the paste that follows.
+    m_clipboardCopy.clear();
+    *text = nullptr;
+    *count = 0;
+    if (!OpenClipboard(m_hWnd))
+        return false;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const wchar_t* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+            const size_t limit = GlobalSize(data) / sizeof(wchar_t);
+            size_t n = 0;
+            while (n < limit && p[n])
+                ++n;
+            m_clipboardCopy.assign(reinterpret_cast<const unsigned short*>(p), n);
+            GlobalUnlock(data);
+        }
+    } else if (HANDLE narrow = GetClipboardData(CF_TEXT)) {
+        if (const char* p = static_cast<const char*>(GlobalLock(narrow))) {
+            const size_t limit = GlobalSize(narrow);
+            size_t n = 0;
+            while (n < limit && p[n])
+                ++n;
+            int units = MultiByteToWideChar(CP_ACP, 0, p, static_cast<int>(n), nullptr, 0);
+            if (units > 0) {
+                m_clipboardCopy.assign(static_cast<size_t>(units), 0);
+                MultiByteToWideChar(CP_ACP, 0, p, static_cast<int>(n), reinterpret_cast<wchar_t*>(&m_clipboardCopy[0]),
+                                    units);
+            }
+            GlobalUnlock(narrow);
+        }
+    }
+    CloseClipboard();
+    if (m_clipboardCopy.empty())
+        return false;
+    *text = m_clipboardCopy.data();
+    *count = static_cast<int>(m_clipboardCopy.size());
+    return true;
+}
+
+void CTelnetWrap::ReleaseClipboardText()
+{
+    m_clipboardCopy.clear();
+    m_clipboardCopy.shrink_to_fit();
+}
+
+void CTelnetWrap::RequestPaste()
+{
+    m_term->Paste();
+}

@@ -1,0 +1,595 @@
+// The session window's messages, its system-menu commands and its sizing.
+#include "manager/telnet/CTelnetWrap.h"
+
+#include <imm.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct MenuEntry {
+    UINT id;
+    const char* text;
+};
+
+// The session commands an administrator reaches from the window's system menu.
+const MenuEntry kSessionMenu[] = {
+    {IDM_SHOWLOG, "&Event Log"},
+    {IDM_RECONF, "Chan&ge Settings..."},
+    {0, nullptr},
+    {IDM_COPYALL, "C&opy All to Clipboard"},
+    {IDM_PASTE, "&Paste"},
+    {IDM_CLRSB, "C&lear Scrollback"},
+    {IDM_RESET, "Rese&t Terminal"},
+    {0, nullptr},
+    {IDM_FULLSCREEN, "&Full Screen"},
+    {IDM_ABOUT, "&About"},
+};
+
+const char kRestartText[] = "Re&start Session";
+
+bool IsSessionCommand(WPARAM id)
+{
+    switch (id & ~static_cast<WPARAM>(0xF)) {
+    case IDM_SHOWLOG: case IDM_RESTART: case IDM_RECONF: case IDM_CLRSB: case IDM_RESET:
+    case IDM_HELP: case IDM_ABOUT: case IDM_COPYALL: case IDM_FULLSCREEN: case IDM_PASTE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+LRESULT CTelnetWrap::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND window = m_hWnd;
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_MOVE:
+        UpdateCaret();
+        return 0;
+    case WM_SIZE:
+        return OnSize(wParam);
+    case WM_WINDOWPOSCHANGED:
+        DefWindowProcA(window, message, wParam, lParam);
+        return 0;
+    case WM_PAINT:
+        return OnPaint();
+    case WM_SETFOCUS:
+        m_term->SetFocus(true);
+        m_hasFocus = true;
+        CreateCaret(window, m_caretBitmap, m_fontWidth, m_fontHeight);
+        ShowCaret(window);
+        FlashWindow(0);
+        m_caret.x = m_caret.y = -1;
+        m_term->Data(nullptr, 0);
+        m_term->Update();
+        return 0;
+    case WM_KILLFOCUS:
+        m_term->SetFocus(false);
+        m_hasFocus = false;
+        DestroyCaret();
+        m_term->Data(nullptr, 0);
+        m_term->Update();
+        return 0;
+    case WM_TIMER:
+        return OnTimer();
+    case WM_VSCROLL:
+        return OnVScroll(wParam);
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        return OnKey(message, wParam, lParam, nullptr);
+    case WM_CHAR:
+    case WM_SYSCHAR:
+        return OnChar(wParam);
+    case WM_IME_CHAR:
+        return OnImeChar(wParam);
+    case WM_IME_COMPOSITION:
+        return OnImeComposition(wParam, lParam);
+    case WM_INPUTLANGCHANGE:
+        SetKeyboardCodePage(reinterpret_cast<HKL>(lParam));
+        return DefWindowProcA(window, message, wParam, lParam);
+    case WM_MOUSEWHEEL:
+        return OnMouseWheel(wParam);
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        ::SetFocus(window);
+        return 0;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+        ::SetFocus(window);
+        return DefWindowProcA(window, message, wParam, lParam);
+    case WM_SETCURSOR:
+        if (m_rawMouse && LOWORD(lParam) == HTCLIENT) {
+            SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+            return TRUE;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    case WM_DESTROYCLIPBOARD:
+        if (!m_ignoreClipboard)
+            m_term->DeselectAndUpdate();
+        return 0;
+    case WM_QUERYNEWPALETTE:
+    case WM_PALETTECHANGED:
+    case WM_SYSCOLORCHANGE:
+        InitPalette();
+        m_term->InvalidateAll();
+        InvalidateRect(window, nullptr, TRUE);
+        return 0;
+    case WM_SYSCOMMAND:
+    case WM_COMMAND:
+        if (IsSessionCommand(wParam) && OnSessionCommand(wParam & ~static_cast<WPARAM>(0xF)))
+            return 0;
+        return DefWindowProcA(window, message, wParam, lParam);
+    case WM_TERM_IGNORE_CLIPBOARD:
+        m_ignoreClipboard = wParam != 0;
+        return 0;
+    case WM_TERM_FULLSCREEN_ON_MAX:
+        m_fullScreenOnMax = true;
+        return 0;
+    case WM_TERM_CALLBACK: {
+        TermCallback* callback = reinterpret_cast<TermCallback*>(lParam);
+        if (callback) {
+            callback->function(callback->a, callback->b, callback->c);
+            delete callback;
+        }
+        return 0;
+    }
+    case WM_TERM_SOCKET_EVENT:
+        return OnSocketEvent(wParam, lParam);
+    case WM_TERM_CONSOLE_OP:
+        return OnConsoleOp(wParam, lParam);
+    case WM_TERM_FORWARD_KEY:
+        return OnForwardedKey(lParam);
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+LRESULT CTelnetWrap::OnPaint()
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(m_hWnd, &ps);
+    HideCaret(m_hWnd);
+    HPALETTE old = nullptr;
+    if (m_palette) {
+        old = SelectPalette(dc, m_palette, TRUE);
+        RealizePalette(dc);
+    }
+    const RECT& r = ps.rcPaint;
+    m_term->PaintRect(dc, (r.left - m_offsetWidth) / m_fontWidth, (r.top - m_offsetHeight) / m_fontHeight,
+                      (r.right - m_offsetWidth - 1) / m_fontWidth, (r.bottom - m_offsetHeight - 1) / m_fontHeight,
+                      true);
+    // The border around the cells, in the default background.
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+    HBRUSH brush = CreateSolidBrush(m_colours[18]);
+    RECT text = {m_offsetWidth, m_offsetHeight, m_offsetWidth + m_fontWidth * m_cols,
+                 m_offsetHeight + m_fontHeight * m_rows};
+    RECT parts[4] = {
+        {client.left, client.top, client.right, text.top},
+        {client.left, text.bottom, client.right, client.bottom},
+        {client.left, text.top, text.left, text.bottom},
+        {text.right, text.top, client.right, text.bottom},
+    };
+    for (const RECT& part : parts)
+        if (part.right > part.left && part.bottom > part.top)
+            FillRect(dc, &part, brush);
+    DeleteObject(brush);
+    if (old)
+        SelectPalette(dc, old, TRUE);
+    ShowCaret(m_hWnd);
+    EndPaint(m_hWnd, &ps);
+    return 0;
+}
+
+void CTelnetWrap::SizeTerminal(int rows, int columns)
+{
+    rows = std::min(std::max(rows, 1), static_cast<int>(TERM_MAX_ROWS));
+    columns = std::min(std::max(columns, 1), static_cast<int>(TERM_MAX_COLUMNS));
+    m_term->Resize(rows, columns, m_cfg.ScrollbackLines);
+}
+
+void CTelnetWrap::SizeChanged(int rows, int columns)
+{
+    m_rows = rows;
+    m_cols = columns;
+}
+
+LRESULT CTelnetWrap::OnSize(WPARAM type)
+{
+    if (type == SIZE_MINIMIZED) {
+        if (!m_cfg.WinNameAlways)
+            SetWindowTextA(m_hWnd, m_iconTitle.c_str());
+        return 0;
+    }
+    if (!m_cfg.WinNameAlways)
+        SetWindowTextA(m_hWnd, m_windowTitle.c_str());
+    if (type == SIZE_MAXIMIZED && m_fullScreenOnMax && !m_fullScreen) {
+        m_fullScreenOnMax = false;
+        ToggleFullScreen();
+        return 0;
+    }
+    if (m_cfg.LockSize != 1)
+        FitTerminalToWindow();
+    return 0;
+}
+
+void CTelnetWrap::FitTerminalToWindow()
+{
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    if (width <= 0 || height <= 0)
+        return;
+    // A window below one cell still keeps one row and one column.
+    const int columns = std::max((width - 2 * m_offsetWidth) / m_fontWidth, 1);
+    const int rows = std::max((height - 2 * m_offsetHeight) / m_fontHeight, 1);
+    if (rows != m_rows || columns != m_cols) {
+        SizeTerminal(rows, columns);
+        m_cfg.TermWidth = m_cols;
+        m_cfg.TermHeight = m_rows;
+    }
+    m_term->InvalidateAll();
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CTelnetWrap::ResizeWindowToTerminal()
+{
+    SetWindowPos(m_hWnd, nullptr, 0, 0, m_extraWidth + m_fontWidth * m_cols, m_extraHeight + m_fontHeight * m_rows,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CTelnetWrap::DoRequestResize(int columns, int rows)
+{
+    if (m_cfg.LockSize == 1 || (IsZoomed(m_hWnd) && m_cfg.LockSize == 0))
+        return;
+    if (m_screenRectKnown) {
+        if (!m_screenRectRead) {
+            m_screenRectRead = true;
+            m_screenRectKnown = SystemParametersInfoA(SPI_GETWORKAREA, 0, &m_screenRect, 0) != FALSE;
+        }
+        if (m_screenRectKnown) {
+            const int screenWidth = m_screenRect.right - m_screenRect.left;
+            const int screenHeight = m_screenRect.bottom - m_screenRect.top;
+            if (columns > (screenWidth - m_extraWidth) / 4 || rows > (screenHeight - m_extraHeight) / 6)
+                return;
+        }
+    }
+    columns = std::max(columns, 15);
+    rows = std::max(rows, 1);
+    SizeTerminal(rows, columns);
+    ResizeWindowToTerminal();
+    m_term->InvalidateAll();
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CTelnetWrap::ToggleFullScreen()
+{
+    if (!m_fullScreen) {
+        m_beforeFullScreen.length = sizeof m_beforeFullScreen;
+        GetWindowPlacement(m_hWnd, &m_beforeFullScreen);
+        m_styleBeforeFullScreen = GetWindowLongA(m_hWnd, GWL_STYLE);
+        SetWindowLongA(m_hWnd, GWL_STYLE, m_styleBeforeFullScreen & ~(WS_CAPTION | WS_THICKFRAME));
+        m_fullScreen = true;
+        ::ShowWindow(m_hWnd, SW_MAXIMIZE);
+        RECT screen;
+        GetClientRect(GetDesktopWindow(), &screen);
+        SetWindowPos(m_hWnd, HWND_TOP, screen.left, screen.top, screen.right - screen.left,
+                     screen.bottom - screen.top, SWP_FRAMECHANGED);
+        return;
+    }
+    m_fullScreen = false;
+    SetWindowLongA(m_hWnd, GWL_STYLE, m_styleBeforeFullScreen);
+    SetWindowPlacement(m_hWnd, &m_beforeFullScreen);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+LRESULT CTelnetWrap::OnTimer()
+{
+    if (m_pendingNetEvent)
+        EnactNetEvent();
+    if (GetCapture() != m_hWnd || m_rawMouse)
+        m_term->Data(nullptr, 0);
+    HideCaret(m_hWnd);
+    m_term->Update();
+    ShowCaret(m_hWnd);
+    if (m_cfg.PingInterval > 0 && m_backend && m_backendHandle &&
+        GetTickCount() - m_lastMovement > static_cast<DWORD>(m_cfg.PingInterval) * 1000) {
+        m_backend->SendSpecial(m_backendHandle, TS_PING);
+        m_lastMovement = GetTickCount();
+    }
+    m_network->PendingErrors();
+    return 0;
+}
+
+LRESULT CTelnetWrap::OnVScroll(WPARAM wParam)
+{
+    switch (LOWORD(wParam)) {
+    case SB_BOTTOM: m_term->ScrollView(-1, 0); break;
+    case SB_TOP: m_term->ScrollView(1, 0); break;
+    case SB_LINEDOWN: m_term->ScrollView(0, 1); break;
+    case SB_LINEUP: m_term->ScrollView(0, -1); break;
+    case SB_PAGEDOWN: m_term->ScrollView(0, m_rows / 2); break;
+    case SB_PAGEUP: m_term->ScrollView(0, -m_rows / 2); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: {
+        SCROLLINFO si = {};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_TRACKPOS;
+        GetScrollInfo(m_hWnd, SB_VERT, &si);
+        m_term->ScrollView(1, si.nTrackPos);
+        break;
+    }
+    default:
+        return 0;
+    }
+    m_term->Update();
+    return 0;
+}
+
+LRESULT CTelnetWrap::OnMouseWheel(WPARAM wParam)
+{
+    m_wheelAccumulator += static_cast<short>(HIWORD(wParam));
+    while (m_wheelAccumulator >= WHEEL_DELTA || m_wheelAccumulator <= -WHEEL_DELTA) {
+        const int step = m_wheelAccumulator > 0 ? -1 : 1;
+        m_wheelAccumulator += step * WHEEL_DELTA;
+        m_term->ScrollView(0, step * 3);
+    }
+    m_term->Update();
+    return 0;
+}
+
+LRESULT CTelnetWrap::OnSocketEvent(WPARAM wParam, LPARAM lParam)
+{
+    if (m_pendingNetEvent)
+        EnactNetEvent();
+    m_pendingNetEvent = true;
+    m_pendingSocket = static_cast<NetSocketHandle>(wParam);
+    m_pendingEvent = lParam;
+    // Reads wait for the loop's idle moment, so that a burst is drawn once.
+    if (LOWORD(lParam) != 1)
+        EnactNetEvent();
+    m_lastMovement = GetTickCount();
+    return 0;
+}
+
+void CTelnetWrap::NoteKey()
+{
+    TermState& st = *m_term->State();
+    st.bellTimes.clear();
+    if (m_cfg.ScrollOnKey && st.dispOffset != 0) {
+        m_term->ScrollView(-1, 0);
+        st.seenOutput = true;
+    }
+}
+
+void CTelnetWrap::Send(const char* data, int length)
+{
+    m_term->DropPaste();
+    NoteKey();
+    if (m_ldiscLive)
+        m_ldisc->Send(data, length, true);
+    if (m_cfg.HideMousePtr)
+        ShowCursor(FALSE);
+}
+
+LRESULT CTelnetWrap::OnKey(UINT message, WPARAM wParam, LPARAM lParam, const unsigned char* forcedState)
+{
+    if (wParam == VK_PROCESSKEY) {
+        MSG msg = {m_hWnd, WM_KEYDOWN, wParam, lParam & 0x7FFFFFFF, 0, {0, 0}};
+        TranslateMessage(&msg);
+        return 0;
+    }
+    unsigned char state[256] = {};
+    if (forcedState)
+        memcpy(state, forcedState, sizeof state);
+    else if (!GetKeyboardState(state))
+        memset(state, 0, sizeof state);
+    char buffer[32];
+    int length = TranslateKey(message, wParam, lParam, state, buffer);
+    if (length == -1)
+        return DefWindowProcA(m_hWnd, message, wParam, lParam);
+    if (length != 0)
+        Send(buffer, length);
+    m_network->PendingErrors();
+    return 0;
+}
+
+LRESULT CTelnetWrap::OnForwardedKey(LPARAM lParam)
+{
+    TermForwardedKey* key = reinterpret_cast<TermForwardedKey*>(lParam);
+    if (!key)
+        return 0;
+    unsigned char state[256] = {};
+    if (!GetKeyboardState(state))
+        memset(state, 0, sizeof state);
+    state[VK_SHIFT] = key->shift;
+    state[VK_LSHIFT] = key->shift;
+    state[VK_RSHIFT] = 0;
+    state[VK_CONTROL] = key->control;
+    state[VK_LCONTROL] = key->control;
+    state[VK_RCONTROL] = 0;
+    state[VK_MENU] = key->alt;
+    state[VK_LMENU] = key->alt;
+    state[VK_RMENU] = 0;
+    state[VK_CAPITAL] = key->capsLock;
+    OnKey(key->message, key->wParam, key->lParam, state);
+    delete key;
+    return 0;
+}
+
+LRESULT CTelnetWrap::OnChar(WPARAM wParam)
+{
+    char byte = static_cast<char>(wParam);
+    m_term->DropPaste();
+    if (m_ldiscLive)
+        m_ldiscInput->SendCodePage(m_keyboardCodePage, &byte, 1, true);
+    return 0;
+}
+
+LRESULT CTelnetWrap::OnImeChar(WPARAM wParam)
+{
+    char bytes[2];
+    int length = 0;
+    if (wParam & 0xFF00)
+        bytes[length++] = static_cast<char>((wParam >> 8) & 0xFF);
+    bytes[length++] = static_cast<char>(wParam & 0xFF);
+    NoteKey();
+    if (m_ldiscLive)
+        m_ldiscInput->SendCodePage(m_keyboardCodePage, bytes, length, true);
+    return 0;
+}
+
+LRESULT CTelnetWrap::OnImeComposition(WPARAM wParam, LPARAM lParam)
+{
+    if (!(lParam & GCS_RESULTSTR))
+        return DefWindowProcA(m_hWnd, WM_IME_COMPOSITION, wParam, lParam);
+    HIMC context = ImmGetContext(m_hWnd);
+    if (!context)
+        return 0;
+    LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+    if (bytes > 0) {
+        std::basic_string<termwchar> text(static_cast<size_t>(bytes) / 2, 0);
+        ImmGetCompositionStringW(context, GCS_RESULTSTR, &text[0], static_cast<DWORD>(bytes));
+        NoteKey();
+        if (m_ldiscLive)
+            m_ldiscInput->SendWide(text.data(), static_cast<int>(text.size()), true);
+    }
+    ImmReleaseContext(m_hWnd, context);
+    return 0;
+}
+
+LRESULT CTelnetWrap::OnConsoleOp(WPARAM op, LPARAM arg)
+{
+    switch (op) {
+    case TERM_OP_SHOW:
+        RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+        ::ShowWindow(m_hWnd, static_cast<int>(arg));
+        return 0;
+    case TERM_OP_FOCUS:
+        if (::IsIconic(m_hWnd))
+            ::ShowWindow(m_hWnd, SW_RESTORE);
+        SetForegroundWindow(m_hWnd);
+        ::SetFocus(m_hWnd);
+        return 0;
+    case TERM_OP_MOVE:
+        if (m_cfg.LockSize == 1 || m_cfg.LockSize == 2 || IsZoomed(m_hWnd))
+            return 0;
+        SetWindowPos(m_hWnd, nullptr, static_cast<short>(LOWORD(arg)), static_cast<short>(HIWORD(arg)), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    case TERM_OP_REQUEST_RESIZE:
+        DoRequestResize(LOWORD(arg), HIWORD(arg));
+        return 0;
+    case TERM_OP_SET_TERM_SIZE:
+        m_cfg.TermWidth = std::min(std::max(static_cast<int>(LOWORD(arg)), 1), static_cast<int>(TERM_MAX_COLUMNS));
+        m_cfg.TermHeight = std::min(std::max(static_cast<int>(HIWORD(arg)), 1), static_cast<int>(TERM_MAX_ROWS));
+        return 0;
+    case TERM_OP_SET_FOREGROUND:
+    case TERM_OP_RESTORE_FOREGROUND: {
+        COLORREF colour = op == TERM_OP_SET_FOREGROUND ? static_cast<COLORREF>(arg) : m_configuredForeground;
+        m_cfg.Colours[0][0] = GetRValue(colour);
+        m_cfg.Colours[0][1] = GetGValue(colour);
+        m_cfg.Colours[0][2] = GetBValue(colour);
+        BuildColours();
+        InitPalette();
+        m_term->InvalidateAll();
+        InvalidateRect(m_hWnd, nullptr, TRUE);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+void CTelnetWrap::BuildSessionMenu()
+{
+    m_systemMenu = GetSystemMenu(m_hWnd, FALSE);
+    if (!m_systemMenu)
+        return;
+    AppendMenuA(m_systemMenu, MF_SEPARATOR, 0, nullptr);
+    for (const MenuEntry& entry : kSessionMenu)
+        AppendMenuA(m_systemMenu, entry.text ? MF_STRING : MF_SEPARATOR, entry.id, entry.text);
+}
+
+void CTelnetWrap::SetRestartOffered(bool offered)
+{
+    if (!m_systemMenu)
+        return;
+    DeleteMenu(m_systemMenu, IDM_RESTART, MF_BYCOMMAND);
+    if (offered)
+        InsertMenuA(m_systemMenu, IDM_RECONF, MF_BYCOMMAND | MF_STRING, IDM_RESTART, kRestartText);
+}
+
+bool CTelnetWrap::OnSessionCommand(WPARAM id)
+{
+    switch (id) {
+    case IDM_SHOWLOG: {
+        std::string text = m_eventLog.Text();
+        MessageBoxA(m_hWnd, text.empty() ? "(empty)" : text.c_str(), (m_title + " Event Log").c_str(), MB_OK);
+        return true;
+    }
+    case IDM_RESTART:
+        // Only a closed session restarts: a live one would get a second backend over the first.
+        if (!m_sessionClosed)
+            return true;
+        EventLog("----- Session restarted -----");
+        StartBackend();
+        return true;
+    case IDM_RECONF: {
+        ReconfigureDialog dialog = InstalledReconfigureDialog();
+        if (!dialog)
+            return true;
+        SessionConfig changed = m_cfg;
+        if (dialog(m_hWnd, &changed, &m_eventLog))
+            ApplySettings(changed);
+        return true;
+    }
+    case IDM_CLRSB:
+        m_term->ClearScrollback();
+        // The selection may lie on the lines just freed.
+        m_term->DeselectAndUpdate();
+        return true;
+    case IDM_RESET:
+        m_term->PowerOn(true);
+        m_term->InvalidateAll();
+        if (m_ldiscLive)
+            ldisc_send(m_ldisc->Record(), nullptr, 0, false);
+        m_term->Update();
+        return true;
+    case IDM_COPYALL:
+        m_term->CopyAll();
+        return true;
+    case IDM_PASTE:
+        m_term->Paste();
+        return true;
+    case IDM_FULLSCREEN:
+        ToggleFullScreen();
+        return true;
+    case IDM_ABOUT:
+        MessageBoxA(m_hWnd, "Hollix Manager terminal session", (m_title + " About").c_str(), MB_OK | MB_ICONINFORMATION);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CTelnetWrap::ShowTitle()
+{
+    const bool iconic = ::IsIconic(m_hWnd) != FALSE;
+    SetWindowTextA(m_hWnd, iconic && !m_cfg.WinNameAlways ? m_iconTitle.c_str() : m_windowTitle.c_str());
+}
