@@ -160,20 +160,7 @@ void CTelnetWrap::PostQuit()
 
 void CTelnetWrap::Stop()
 {
-    // The session thread may be sending to our windows while it ends: serve those while waiting.
-    HANDLE done = DoneEvent();
-    const DWORD start = GetTickCount();
-    const DWORD limit = WaitTimeout();
-    while (CThread::IsRunning()) {
-        DWORD spent = GetTickCount() - start;
-        if (spent >= limit)
-            break;
-        DWORD r = MsgWaitForMultipleObjects(1, &done, FALSE, limit - spent, QS_SENDMESSAGE);
-        if (r == WAIT_OBJECT_0)
-            break;
-        MSG msg;
-        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
+    // The wait serves what the session thread sends us meanwhile; a forced end is logged.
     if (CThread::Stop() == 1)
         CHMDataManager::GetInstance()->WriteLog(
             CString(Format("session thread of %s did not end in time and was ended by force", m_title.c_str()).c_str()));
