@@ -25,12 +25,12 @@ bool HasEnded(HWND dialog)
 
 } // namespace
 
-int dialog_run_modal(HINSTANCE instance, int templateId, HWND owner, DLGPROC dialogProc)
+int dialog_run_modal(HINSTANCE instance, int templateId, HWND owner, DLGPROC dialogProc, LPARAM param)
 {
     RegisterDialogClass(instance);
     // The window's extra bytes start at zero: not ended, result 0. A handler may end the dialog
     // while it is being created, so nothing is reset afterwards.
-    HWND dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(templateId), owner, dialogProc, 0);
+    HWND dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(templateId), owner, dialogProc, param);
     if (!dialog)
         return 0;   // nothing was chosen: the caller's "cancelled"
 

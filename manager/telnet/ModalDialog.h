@@ -16,7 +16,8 @@ enum {
 
 // Runs the dialog until dialog_end_modal or WM_QUIT; returns the dialog's result (0 when the
 // dialog could not be created). A WM_QUIT that ends it is posted again for the caller's loop.
-int dialog_run_modal(HINSTANCE instance, int templateId, HWND owner, DLGPROC dialogProc);
+// param reaches the dialog procedure with WM_INITDIALOG, so that each dialog finds its own owner.
+int dialog_run_modal(HINSTANCE instance, int templateId, HWND owner, DLGPROC dialogProc, LPARAM param = 0);
 
 // Stores the result and marks the dialog ended; dialog_run_modal returns it.
 void dialog_end_modal(HWND dialog, int result);

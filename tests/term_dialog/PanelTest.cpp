@@ -1,0 +1,312 @@
+// The configuration dialog with every panel, driven through its real controls.
+
+#include "manager/telnet/CWindowDlg.h"
+#include "manager/telnet/ConfigPanels.h"
+#include "manager/telnet/DialogControlOps.h"
+#include "manager/telnet/term/SessionSettings.h"
+#include "tests/term_dialog/ConfigDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace cfgtest;
+
+namespace {
+
+SessionConfig Defaults()
+{
+    SessionConfig cfg;
+    std::memset(&cfg, 0, sizeof cfg);
+    session_config_defaults(&cfg);
+    cfg.RemoteCommandPtr = cfg.RemoteCommand;
+    return cfg;
+}
+
+bool SameRecord(const SessionConfig& a, const SessionConfig& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The offsets where two records differ, for a readable failure.
+std::string Differences(const SessionConfig& a, const SessionConfig& b)
+{
+    std::string out;
+    auto* pa = reinterpret_cast<const unsigned char*>(&a);
+    auto* pb = reinterpret_cast<const unsigned char*>(&b);
+    for (size_t i = 0; i < sizeof a; ++i) {
+        if (pa[i] != pb[i])
+            out += std::to_string(i) + " ";
+        if (out.size() > 200)
+            break;
+    }
+    return out;
+}
+
+TEST(ConfigDialog, EveryPanelShowsInASessionAndOutside)
+{
+    for (int midsession = 1; midsession >= 0; --midsession) {
+        SCOPED_TRACE(midsession ? "in a session" : "outside");
+        CWindowDlg dlg("box1");
+        SessionConfig cfg = Defaults();
+        cfg.Protocol = 1;   // telnet, whose panel a session shows
+        std::vector<std::string> paths;
+        bool rootRight = false;
+        std::string caption;
+        RunResult r = RunConfig(dlg, &cfg, midsession, {
+            Do([&] {
+                caption = TextOf(Dialog());
+                paths = PanelPaths();
+                for (const std::string& path : paths)
+                    SelectPanel(path);
+                if (midsession)
+                    rootRight = FindText("Apply") && FindText("Cancel") && !FindText("Open") && !FindText("About");
+                else
+                    rootRight = FindText("Open") && FindText("Cancel") && FindText("About") && !FindText("Apply");
+            }),
+            Do([] { ClickText("Cancel"); }),
+        });
+        EXPECT_TRUE(r.finished);
+        EXPECT_EQ(r.result, 0);
+        EXPECT_TRUE(rootRight);
+        EXPECT_EQ(caption, "box1 Reconfiguration");
+        std::vector<std::string> inSession = {"Session", "Session/Logging", "Terminal", "Terminal/Keyboard",
+                                              "Terminal/Bell", "Terminal/Features", "Window", "Window/Appearance",
+                                              "Window/Behaviour", "Window/Translation", "Window/Selection",
+                                              "Window/Colours", "Connection", "Connection/Telnet"};
+        std::vector<std::string> outside = inSession;
+        outside.insert(outside.begin() + 13, "Connection/Proxy");
+        outside.push_back("Connection/Rlogin");
+        EXPECT_EQ(paths, midsession ? inSession : outside);
+    }
+}
+
+// ---- one control at a time ----
+
+void TypeText(const std::string& label, const std::string& text, int nth = 0)
+{
+    HWND field = FieldOf(label, nth);
+    char cls[32] = {};
+    GetClassNameA(field, cls, sizeof cls);
+    if (_stricmp(cls, "ComboBox") != 0) {
+        Type(field, text);
+        return;
+    }
+    // A combo box tells its dialog of typing, not of a text set from outside.
+    HWND edit = FindWindowExA(field, nullptr, "Edit", nullptr);
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageA(edit, WM_CLEAR, 0, 0);
+    for (char c : text)
+        SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 0);
+}
+
+void PickCombo(const std::string& label, const std::string& item)
+{
+    HWND combo = FieldOf(label);
+    LRESULT i = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item.c_str()));
+    SendMessageA(combo, CB_SETCURSEL, i, 0);
+    SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+struct Row {
+    int midsession;
+    const char* path;
+    std::function<void()> act;
+    std::function<void(SessionConfig&)> expect;
+};
+
+#define CLICK(label) [] { ClickText(label); }
+#define CLICKN(label, n) [] { ClickText(label, n); }
+#define TYPE(label, text) [] { TypeText(label, text); }
+#define SET(field, value) [](SessionConfig& c) { c.field = value; }
+#define SETS(field, value) [](SessionConfig& c) { std::strcpy(c.field, value); }
+
+std::vector<Row> ControlRows()
+{
+    return {
+        {0, "Session", TYPE("Host Name (or IP address)", "example"), SETS(HostName, "example")},
+        {0, "Session", TYPE("Port", "2323"), SET(PortNumber, 2323)},
+        {0, "Session", CLICK("Rlogin"), [](SessionConfig& c) { c.Protocol = 2; c.PortNumber = 513; }},
+        {0, "Session", CLICK("Raw"), SET(Protocol, 0)},
+        {1, "Session", CLICK("Always"), SET(CloseOnExit, 0)},
+        {1, "Session/Logging", CLICK("Log printable output only"), SET(LogType, 1)},
+        {1, "Session/Logging", CLICK("Log all session output"), SET(LogType, 2)},
+        {1, "Session/Logging", TYPE("Log file name:", "x.log"), SETS(LogFileName.path, "x.log")},
+        {1, "Session/Logging", CLICK("Always overwrite it"), SET(LogFileClash, 1)},
+        {1, "Session/Logging", CLICK("Always append to the end of it"), SET(LogFileClash, 0)},
+        {1, "Terminal", CLICK("Auto wrap mode initially on"), SET(AutoWrapMode, 0)},
+        {1, "Terminal", CLICK("DEC Origin Mode initially on"), SET(DECOriginMode, 1)},
+        {1, "Terminal", CLICK("Implicit CR in every LF"), SET(LFImpliesCR, 1)},
+        {1, "Terminal", CLICK("Use background colour to erase screen"), SET(BCE, 0)},
+        {1, "Terminal", CLICK("Enable blinking text"), SET(BlinkText, 1)},
+        {1, "Terminal", TYPE("Answerback to ^E:", "hi"), SETS(Answerback, "hi")},
+        {1, "Terminal", CLICKN("Force on", 0), SET(LocalEcho, 0)},
+        {1, "Terminal", CLICKN("Force off", 1), SET(LocalEdit, 1)},
+        {1, "Terminal", TYPE("Printer to send ANSI printer output to:", "lp1"), SETS(Printer, "lp1")},
+        {1, "Terminal/Keyboard", CLICK("Control-H"), SET(BackspaceIsDelete, 0)},
+        {1, "Terminal/Keyboard", CLICK("rxvt"), SET(RXVTHomeEnd, 1)},
+        {1, "Terminal/Keyboard", CLICK("SCO"), SET(LinuxFunctionKeys, 5)},
+        {1, "Terminal/Keyboard", CLICKN("Application", 0), SET(ApplicationCursorKeys, 1)},
+        {1, "Terminal/Keyboard", CLICK("NetHack"), [](SessionConfig& c) { c.NetHackKeypad = 1; c.ApplicationKeypad = 0; }},
+        {1, "Terminal/Keyboard", CLICKN("Application", 1), [](SessionConfig& c) { c.NetHackKeypad = 0; c.ApplicationKeypad = 1; }},
+        {1, "Terminal/Keyboard", CLICK("AltGr acts as Compose key"), SET(ComposeKey, 1)},
+        {1, "Terminal/Keyboard", CLICK("Control-Alt is different from AltGr"), SET(CtrlAltKeys, 0)},
+        {1, "Terminal/Bell", CLICK("Visual bell (flash window)"), SET(Beep, 2)},
+        {1, "Terminal/Bell", CLICK("Beep using the PC speaker"), SET(Beep, 4)},
+        {1, "Terminal/Bell", CLICK("Play a custom sound file"), SET(Beep, 3)},
+        {1, "Terminal/Bell", TYPE("Custom sound file to play as a bell:", "b.wav"), SETS(BellWaveFile.path, "b.wav")},
+        {1, "Terminal/Bell", CLICK("Steady"), SET(BeepInd, 2)},
+        {1, "Terminal/Bell", CLICK("Bell is temporarily disabled when over-used"), SET(BellOverload, 0)},
+        {1, "Terminal/Bell", TYPE("Over-use means this many bells...", "7"), SET(BellOverloadN, 7)},
+        {1, "Terminal/Bell", TYPE("... in this many seconds", "1.25"), SET(BellOverloadT, 1250)},
+        {1, "Terminal/Bell", TYPE("... in this many seconds", "1.005"), SET(BellOverloadT, 1005)},
+        {1, "Terminal/Bell", TYPE("Seconds of silence required", "2.5"), SET(BellOverloadS, 2500)},
+        {1, "Terminal/Features", CLICK("Disable application cursor keys mode"), SET(NoApplicationCursors, 1)},
+        {1, "Terminal/Features", CLICK("Disable application keypad mode"), SET(NoApplicationKeys, 1)},
+        {1, "Terminal/Features", CLICK("Disable xterm-style mouse reporting"), SET(NoMouseReporting, 1)},
+        {1, "Terminal/Features", CLICK("Disable remote-controlled terminal resizing"), SET(NoRemoteResize, 1)},
+        {1, "Terminal/Features", CLICK("Disable switching to alternate terminal screen"), SET(NoAltScreen, 1)},
+        {1, "Terminal/Features", CLICK("Disable remote-controlled window title changing"), SET(NoRemoteWinTitle, 1)},
+        {1, "Terminal/Features", CLICK("Disable remote window title querying (SECURITY)"), SET(NoRemoteQTitle, 0)},
+        {1, "Terminal/Features", CLICK("Disable destructive backspace on server sending ^?"), SET(NoDBackspace, 1)},
+        {1, "Terminal/Features", CLICK("Disable remote-controlled character set configuration"), SET(NoRemoteCharset, 1)},
+        {1, "Window", TYPE("Rows", "30"), SET(TermHeight, 30)},
+        {1, "Window", TYPE("Columns", "100"), SET(TermWidth, 100)},
+        {1, "Window", CLICK("Forbid resizing completely"), SET(LockSize, 1)},
+        {1, "Window", CLICK("Change the size of the font"), SET(LockSize, 2)},
+        {1, "Window", TYPE("Lines of scrollback", "200"), SET(ScrollbackLines, 200)},
+        {1, "Window", CLICK("Display scrollbar"), SET(ScrollBar, 0)},
+        {1, "Window", CLICK("Display scrollbar in full screen mode"), SET(ScrollBarFullScreen, 1)},
+        {1, "Window", CLICK("Reset scrollback on keypress"), SET(ScrollOnKey, 1)},
+        {1, "Window", CLICK("Reset scrollback on display activity"), SET(ScrollOnDisp, 0)},
+        {1, "Window", CLICK("Push erased text into scrollback"), SET(EraseToScrollback, 0)},
+        {1, "Window/Appearance", CLICK("Underline"), SET(CurType, 1)},
+        {1, "Window/Appearance", CLICK("Vertical line"), SET(CurType, 2)},
+        {1, "Window/Appearance", CLICK("Cursor blinks"), SET(BlinkCur, 1)},
+        {1, "Window/Appearance", CLICK("Hide mouse pointer when typing in window"), SET(HideMousePtr, 1)},
+        {1, "Window/Appearance", TYPE("Gap between text and window edge:", "3"), SET(WindowBorder, 3)},
+        {1, "Window/Appearance", CLICK("Sunken-edge border (slightly thicker)"), SET(SunkenEdge, 1)},
+        {1, "Window/Behaviour", TYPE("Window title:", "T"), SETS(WinTitle, "T")},
+        {1, "Window/Behaviour", CLICK("Separate window and icon titles"), SET(WinNameAlways, 0)},
+        {1, "Window/Behaviour", CLICK("Warn before closing window"), SET(WarnOnClose, 0)},
+        {1, "Window/Behaviour", CLICK("Window closes on ALT-F4"), SET(AltF4, 0)},
+        {1, "Window/Behaviour", CLICK("System menu appears on ALT-Space"), SET(AltSpace, 1)},
+        {1, "Window/Behaviour", CLICK("System menu appears on ALT alone"), SET(AltOnly, 1)},
+        {1, "Window/Behaviour", CLICK("Ensure window is always on top"), SET(AlwaysOnTop, 1)},
+        {1, "Window/Behaviour", CLICK("Full screen on Alt-Enter"), SET(FullScreenOnAltEnter, 1)},
+        {1, "Window/Translation", [] { PickCombo("Received data assumed to be in which character set:", "UTF-8"); },
+         SETS(LineCodePage, "UTF-8")},
+        {1, "Window/Translation", CLICK("Caps Lock acts as Cyrillic switch"), SET(CapsLockCyr, 1)},
+        {1, "Window/Translation", CLICK("Poor man's line drawing (+, - and |)"), SET(FontVTMode, 3)},
+        {1, "Window/Translation", CLICK("Use font in OEM mode only"), SET(FontVTMode, 2)},
+        {1, "Window/Translation", CLICK("Copy and paste line drawing characters as lqqqk"), SET(RawCNP, 1)},
+        {1, "Window/Selection", CLICK("Shift overrides application's use of mouse"), SET(MouseOverride, 0)},
+        {1, "Window/Selection", CLICK("Rectangular block"), SET(RectSelect, 1)},
+        {1, "Window/Selection", CLICK("xterm (Right extends, Middle pastes)"), SET(MouseIsXterm, 1)},
+        {1, "Window/Selection", CLICK("Paste to clipboard in RTF as well as plain text"), SET(PasteRTF, 1)},
+        {1, "Window/Selection",
+         [] {
+             HWND list = FieldOf("Character classes:");
+             SendMessageA(list, LB_SETSEL, TRUE, 65);
+             SendMessageA(list, LB_SETSEL, TRUE, 66);
+             TypeText("Set to class", "9");
+             ClickText("Set");
+         },
+         [](SessionConfig& c) { c.Wordness[65] = 9; c.Wordness[66] = 9; }},
+        {1, "Window/Colours", CLICK("Bolded text is a different colour"), SET(BoldAsColour, 0)},
+        {1, "Window/Colours", CLICK("Attempt to use logical palettes"), SET(TryPalette, 1)},
+        {1, "Window/Colours", CLICK("Use system colours"), SET(UseSystemColours, 1)},
+        {1, "Window/Colours", [] { SelectListItem(FieldOf("Select a colour to adjust:"), 2); TypeText("Red", "10"); },
+         SET(Colours[2][0], 10)},
+        {1, "Window/Colours", [] { SelectListItem(FieldOf("Select a colour to adjust:"), 3); TypeText("Green", "300"); },
+         SET(Colours[3][1], 300 % 256)},
+        {1, "Window/Colours", [] { SelectListItem(FieldOf("Select a colour to adjust:"), 21); TypeText("Blue", "7"); },
+         SET(Colours[21][2], 7)},
+        // With no colour chosen, there is no entry for the value to go to.
+        {1, "Window/Colours", TYPE("Red", "10"), [](SessionConfig&) {}},
+        {1, "Connection", TYPE("Seconds between keepalives (0 to turn off)", "30"), SET(PingInterval, 30)},
+        {0, "Connection", TYPE("Terminal-type string", "vt100"), SETS(TerminalType, "vt100")},
+        {0, "Connection", TYPE("Terminal speeds", "9600,9600"), SETS(TerminalSpeed, "9600,9600")},
+        {0, "Connection", TYPE("Auto-login username", "root"), SETS(UserName, "root")},
+        {0, "Connection", [] { TypeText("Variable", "A"); TypeText("Value", "1"); ClickText("Add"); },
+         [](SessionConfig& c) { std::memcpy(c.Environment, "A\t1\0\0", 5); }},
+        {0, "Connection", CLICK("Disable Nagle's algorithm (TCP_NODELAY option)"), SET(TCPNoDelay, 0)},
+        {0, "Connection", CLICK("Enable TCP keepalives (SO_KEEPALIVE option)"), SET(TCPKeepalives, 1)},
+        {0, "Connection/Proxy", CLICK("SOCKS 5"), SET(ProxyMethod, 2)},
+        {0, "Connection/Proxy", CLICK("Telnet"), SET(ProxyMethod, 4)},
+        {0, "Connection/Proxy", TYPE("Proxy hostname", "ph"), SETS(ProxyHost, "ph")},
+        {0, "Connection/Proxy", TYPE("Port", "1080"), SET(ProxyPort, 1080)},
+        {0, "Connection/Proxy", TYPE("Exclude Hosts/IPs", "x"), SETS(ProxyExcludeList, "x")},
+        {0, "Connection/Proxy", CLICK("Consider proxying local host connections"), SET(ProxyLocalhost, 1)},
+        {0, "Connection/Proxy", CLICK("Yes"), SET(ProxyDNS, 0)},
+        {0, "Connection/Proxy", CLICK("No"), SET(ProxyDNS, 1)},
+        {0, "Connection/Proxy", TYPE("Username", "u"), SETS(ProxyUsername, "u")},
+        {0, "Connection/Proxy", TYPE("Password", "p"), SETS(ProxyPassword, "p")},
+        {0, "Connection/Proxy", TYPE("Telnet command", "c"), SETS(ProxyTelnetCommand, "c")},
+        {0, "Connection/Telnet", CLICK("RFC 1408 (unusual)"), SET(RFCEnviron, 1)},
+        {0, "Connection/Telnet", CLICK("Passive"), SET(PassiveTelnet, 1)},
+        {1, "Connection/Telnet", CLICK("Keyboard sends Telnet special commands"), SET(TelnetKey, 1)},
+        {1, "Connection/Telnet", CLICK("Return key sends Telnet New Line instead of ^M"), SET(TelnetRet, 0)},
+        {0, "Connection/Rlogin", TYPE("Local username:", "lu"), SETS(LocalUserName, "lu")},
+    };
+}
+
+SessionConfig TableBase()
+{
+    SessionConfig cfg = Defaults();
+    cfg.Protocol = 1;
+    std::strcpy(cfg.HostName, "host");
+    return cfg;
+}
+
+// One dialog for every row of a kind: after each row the record being edited differs from the one
+// before it in that row's field only; Apply then hands over the whole of it.
+void RunTable(int midsession)
+{
+    std::vector<Row> rows;
+    for (const Row& row : ControlRows()) {
+        if (row.midsession == midsession)
+            rows.push_back(row);
+    }
+    CWindowDlg dlg("table");
+    SessionConfig before = TableBase();
+    SessionConfig cfg = before;
+    SessionConfig want = before;
+    std::vector<Step> steps;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        steps.push_back(Do([&dlg, &row, &want, i] {
+            SCOPED_TRACE("row " + std::to_string(i) + " on " + row.path);
+            SelectPanel(std::string(row.path) == "Window" ? "Terminal" : "Window");
+            ASSERT_TRUE(SelectPanel(row.path));
+            row.act();
+            row.expect(want);
+            const SessionConfig* edited = dlg.EditedRecord();
+            ASSERT_NE(edited, nullptr);
+            EXPECT_TRUE(SameRecord(*edited, want)) << "differs at " << Differences(*edited, want);
+            if (!SameRecord(*edited, want))
+                want = *edited;   // report each row's own fault once
+        }));
+    }
+    steps.push_back(Do([midsession] { ClickText(midsession ? "Apply" : "Open"); }));
+    RunResult r = RunConfig(dlg, &cfg, midsession, steps);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_TRUE(SameRecord(cfg, want)) << "differs at " << Differences(cfg, want);
+}
+
+TEST(ConfigDialog, EachControlInASessionChangesItsOwnFieldOnly)
+{
+    RunTable(1);
+}
+
+TEST(ConfigDialog, EachControlOutsideChangesItsOwnFieldOnly)
+{
+    RunTable(0);
+}
+
+} // namespace
