@@ -122,6 +122,12 @@ public:
         item.stateMask = mask;
         return Send(LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&item)) != 0;
     }
+    // The check box of a list with LVS_EX_CHECKBOXES: state image 2 is ticked, 1 clear.
+    BOOL GetCheck(int index) const { return ((GetItemState(index, LVIS_STATEIMAGEMASK) >> 12) - 1) == 1; }
+    BOOL SetCheck(int index, BOOL check = TRUE)
+    {
+        return SetItemState(index, INDEXTOSTATEIMAGEMASK(check ? 2 : 1), LVIS_STATEIMAGEMASK);
+    }
     int GetNextItem(int index, int flags) const { return static_cast<int>(Send(LVM_GETNEXTITEM, index, flags)); }
     UINT GetSelectedCount() const { return static_cast<UINT>(Send(LVM_GETSELECTEDCOUNT, 0, 0)); }
     // Positions are the item index plus one; null ends the walk.

@@ -53,3 +53,11 @@
 
 // Device dialogs: the datagram socket hands each notice of data to its owner window.
 #define WM_HM_SOCKET_RECEIVE 6025
+#define WM_HM_PROBE_REPLY 6026          // posted by the broadcast worker: lParam ProbeRow*, deleted by the dialog
+#define WM_HM_DEVICE_DIALOG_FAULT 6027  // shows why a device dialog cannot work, once it is on screen
+
+// Timers of the device dialogs.
+#define HM_TIMER_PROBE 3001
+#define HM_TIMER_PROBE_RANGE 2590
+#define HM_TIMER_PROBE_RANGE_WAIT 2591
+#define HM_TIMER_UPGRADE_FIRMWARE 4001

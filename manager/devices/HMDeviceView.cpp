@@ -6,6 +6,7 @@
 #include "manager/devices/HMDeviceGetParametersByManualDlg.h"
 #include "manager/devices/HMDeviceGetParametersDlg.h"
 #include "manager/devices/HMDeviceMessages.h"
+#include "manager/devices/HMDeviceProbeDlg.h"
 #include "manager/devices/HMMemoDlg.h"
 #include "manager/devices/MemoTarget.h"
 #include "manager/telnet/HMConsoleMessages.h"
@@ -49,6 +50,7 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
     ON_COMMAND(ID_DEVICE_TELNET, &CHMDeviceView::OnTelnet)
     ON_COMMAND(ID_DEVICE_GET_PARAMETERS, &CHMDeviceView::OnGetParameters)
     ON_COMMAND(ID_DEVICE_GET_PARAMETERS_MANUAL, &CHMDeviceView::OnGetParametersManual)
+    ON_COMMAND(ID_DEVICE_PROBE, &CHMDeviceView::OnProbe)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_NEW_GROUP, &CHMDeviceView::OnUpdateNewGroup)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_RENAME, &CHMDeviceView::OnUpdateRename)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_RENAME_R, &CHMDeviceView::OnUpdateRename)
@@ -67,6 +69,7 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_TELNET, &CHMDeviceView::OnUpdateRealDevice)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_GET_PARAMETERS, &CHMDeviceView::OnUpdateLoggedIn)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_GET_PARAMETERS_MANUAL, &CHMDeviceView::OnUpdateLoggedIn)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_PROBE, &CHMDeviceView::OnUpdateLoggedIn)
 END_MESSAGE_MAP()
 
 namespace {
@@ -311,9 +314,9 @@ void CHMDeviceView::OnTreeClick(NMHDR*, LRESULT* result)
 LRESULT CHMDeviceView::OnDeviceAdd(WPARAM device, LPARAM branch)
 {
     const DeviceInfo* added = reinterpret_cast<const DeviceInfo*>(device);
-    if (added != nullptr)
-        AddDevice(*added, static_cast<DWORD>(branch));
-    return 0;
+    if (added == nullptr)
+        return FALSE;
+    return AddDevice(*added, static_cast<DWORD>(branch));
 }
 
 BOOL CHMDeviceView::AddDevice(const DeviceInfo& device, DWORD branch)
@@ -347,20 +350,21 @@ BOOL CHMDeviceView::AddDevice(const DeviceInfo& device, DWORD branch)
         ::MessageBoxA(GetSafeHwnd(), exists, HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
+    // Names come from the network too: one that cannot be a file name gets no item.
+    if (!CHMDataManager::IsValidDeviceName(device.name)) {
+        CString refused;
+        refused.Format("[%s/%s] This name cannot be used as a device name!", static_cast<LPCSTR>(device.name),
+                       static_cast<LPCSTR>(device.ip));
+        ::MessageBoxA(GetSafeHwnd(), refused, HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    if (!StoreNewDevice(kind, device))
+        return FALSE;
     HTREEITEM item = m_tree.InsertItemEx(parent, TVI_LAST, device.name, ImageOf(word), ImageOf(word), word);
     if (item == nullptr)
         return FALSE;
     m_tree.SelectItem(item);
     m_tree.Expand(item, TVE_EXPAND);
-    DeviceInfo record;
-    record.name = device.name;
-    record.model = device.model;
-    record.ip = device.ip;
-    record.mac = device.mac;
-    record.version = device.version;
-    record.loginId = "root";
-    record.loginPassword = "tovn";
-    data->WriteDeviceSection(kind, &record);
     SaveGroupTrees();
     if (kind != DEVICE_KIND_REL) {
         m_tree.SelectItem(item);
@@ -368,6 +372,30 @@ BOOL CHMDeviceView::AddDevice(const DeviceInfo& device, DWORD branch)
         StartLabelEdit(item);
     }
     return TRUE;
+}
+
+// A file left without its tree item (its group file was lost) keeps the ID, password, memo and
+// ports it holds; only what the device told about itself is brought up to date.
+BOOL CHMDeviceView::StoreNewDevice(int kind, const DeviceInfo& device)
+{
+    CHMDataManager* data = CHMDataManager::GetInstance();
+    DeviceInfo record;
+    record.name = device.name;
+    if (!data->ReadDeviceSection(kind, &record)) {
+        record.loginId = "root";
+        record.loginPassword = "tovn";
+    }
+    if (!device.model.IsEmpty())
+        record.model = device.model;   // a probe knows no telnet port
+    record.ip = device.ip;
+    record.mac = device.mac;
+    record.version = device.version;
+    if (data->WriteDeviceSection(kind, &record))
+        return TRUE;
+    CString failed;
+    failed.Format("[%s] The device could not be stored!", static_cast<LPCSTR>(device.name));
+    ::MessageBoxA(GetSafeHwnd(), failed, HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
 }
 
 CString CHMDeviceView::MakeUniqueLabel(HTREEITEM branch, const CString& base)
@@ -850,6 +878,13 @@ void CHMDeviceView::OnGetParametersManual()
     CHMDeviceGetParametersByManualDlg dialog(AfxGetMainWnd());
     dialog.SetDeviceName(m_current != nullptr ? m_tree.GetItemText(m_current) : CString());
     dialog.DoModal();
+}
+
+void CHMDeviceView::OnProbe()
+{
+    CHMDeviceProbeDlg dialog(AfxGetMainWnd());
+    dialog.DoModal();
+    SendSelection();
 }
 
 void CHMDeviceView::OnUpdateLoggedIn(CCmdUI* cmdUI)

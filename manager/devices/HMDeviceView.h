@@ -72,6 +72,7 @@ protected:
     afx_msg void OnTelnet();
     afx_msg void OnGetParameters();
     afx_msg void OnGetParametersManual();
+    afx_msg void OnProbe();
     afx_msg void OnUpdateNewGroup(CCmdUI* cmdUI);
     afx_msg void OnUpdateRename(CCmdUI* cmdUI);
     afx_msg void OnUpdateRemove(CCmdUI* cmdUI);
@@ -83,6 +84,7 @@ protected:
 
 private:
     void ClearTree();
+    BOOL StoreNewDevice(int kind, const DeviceInfo& device);
     DWORD ItemData(HTREEITEM item) const;
     void StartLabelEdit(HTREEITEM item);
     // The label an edit may give the item: the old label when another item of its branch has the

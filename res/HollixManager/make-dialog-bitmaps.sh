@@ -53,3 +53,26 @@ face syslog_config_face.bmp 490 460 'Syslog Configurations' 30 95 'Syslog folder
      185 158 'days' 30 225 'Pattern'
 face syslog_view_face.bmp 750 672 'Syslog View' 30 152 'Device' 290 152 'Source' 490 152 'Date' \
      30 192 'Keyword' 440 258 'Search'
+
+# Device discovery and upgrade.
+button4 start 52 28 Start
+button4 probe 52 28 Probe
+face probe_face.bmp 540 356 'Probe' 20 50 'Devices that answered'
+face probe_range_face.bmp 540 392 'Probe by Territory' 20 60 'Start address' 320 60 'Last host'
+face manual_probe_face.bmp 468 342 'Add device by manual' 16 60 'Target address' 16 114 'Found address' \
+     16 146 'Device name' 16 178 'MAC address' 16 210 'Version' 16 242 'Telnet port'
+face upgrade_face.bmp 540 450 'Upgrade firmware' 16 56 'Server address' 16 88 'Firmware file'
+# The list header's tick-all marker: a clear box and a ticked one, on the magenta mask.
+out check_header.bmp -size 32x16 xc:'#ff00ff' -fill white -stroke '#30406a' \
+    -draw 'rectangle 2,2 13,13' -draw 'rectangle 18,2 29,13' -stroke '#1c2c50' -strokewidth 2 \
+    -draw 'line 20,8 23,11' -draw 'line 23,11 27,4'
+# The busy picture turns; the idle one stands still.
+frames=()
+for i in 0 1 2 3 4 5 6 7; do
+  convert -size 32x32 xc:'#e8eef8' -fill '#d8e2f4' -draw 'circle 16,16 16,3' -fill '#1c2c50' \
+      -draw "translate 16,16 rotate $((i * 45)) circle 0,-10 0,-7" "/tmp/probe_busy_$i.gif"
+  frames+=("/tmp/probe_busy_$i.gif")
+done
+convert -delay 12 -loop 0 "${frames[@]}" probe_busy.gif
+convert -size 32x32 xc:'#e8eef8' -fill '#d8e2f4' -draw 'circle 16,16 16,3' probe_idle.gif
+rm -f "${frames[@]}"

@@ -10,6 +10,7 @@
 #include "manager/shell/HollixManagerView.h"
 #include "manager/shell/MainFrame.h"
 #include "manager/telnet/HMConsoleMessages.h"
+#include "res/HollixManager/DeviceDialogsRes.h"
 #include "res/HollixManager/MenuDialogsRes.h"
 #include "res/HollixManager/resource.h"
 #include "tests/dialogs/DialogDriver.h"
@@ -87,6 +88,7 @@ const DialogCommand kDialogs[] = {
     {ID_TERMINAL_CONFIG, "Terminal Configurations", IDC_TA_CANCEL},
     {ID_SYSLOG_VIEW_LOG, "Syslog View", IDC_SV_CLOSE},
     {ID_SYSLOG_CONFIG, "Syslog Configurations", IDC_SC_CANCEL},
+    {ID_DEVICE_PROBE, "Probe", IDC_PROBE_CLOSE},
 };
 
 class MenuCommandTest : public testing::Test {
@@ -171,6 +173,8 @@ TEST_F(MenuCommandTest, TerminalCommandsReachTheConsoleOnceEachOnlyWhenEnabled)
 
 TEST_F(MenuCommandTest, DialogCommandsOpenTheirDialogsOnlyWhileLoggedIn)
 {
+    // The device tree's commands reach it while it is the active pane.
+    frame->SetActiveView(static_cast<CView*>(frame->GetView(1)), FALSE);
     SetLogin(false);
     for (const DialogCommand& d : kDialogs) {
         bool done = RunSteps({Do([&] { PostCommand(d.command); }), Wait(300), [&] {

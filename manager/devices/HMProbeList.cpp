@@ -1,0 +1,73 @@
+#include "manager/devices/HMProbeList.h"
+
+#include "manager/common/HMPaneHost.h"
+#include "manager/datastore/HMDataManager.h"
+#include "manager/devices/HMDeviceMessages.h"
+#include "res/HollixManager/DeviceDialogsRes.h"
+
+namespace {
+
+enum Column { kName, kIp, kMac, kVersion };
+} // namespace
+
+void CHMProbeList::SetUp()
+{
+    SetExtendedStyle(GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    InsertColumn(kName, "Device Name", LVCFMT_LEFT, 120);
+    InsertColumn(kIp, "IP Addr", LVCFMT_LEFT, 100);
+    InsertColumn(kMac, "MAC Addr", LVCFMT_LEFT, 120);
+    InsertColumn(kVersion, "Version", LVCFMT_LEFT, 90);
+    if (m_header.Init(GetHeaderCtrlHandle(), IDB_CHECK_HEADER, 16, 2, RGB(0xFF, 0x00, 0xFF)))
+        m_header.SetItemImage(kName, 0);
+}
+
+void CHMProbeList::InsertDevice(const CString& name, const CString& ip, const CString& mac, const CString& version)
+{
+    int row = InsertItem(0, name);
+    SetItemText(row, kIp, ip);
+    SetItemText(row, kMac, mac);
+    SetItemText(row, kVersion, version);
+}
+
+void CHMProbeList::AppendDevice(const CString& name, const CString& ip, const CString& mac, const CString& version)
+{
+    int row = InsertItem(GetItemCount(), name);
+    SetItemText(row, kIp, ip);
+    SetItemText(row, kMac, mac);
+    SetItemText(row, kVersion, version);
+}
+
+void CHMProbeList::OnColumnClick(int column)
+{
+    if (column != kName || m_header.GetSafeHwnd() == nullptr)
+        return;
+    int image = m_header.GetItemImage(kName) == 1 ? 0 : 1;
+    m_header.SetItemImage(kName, image);
+    for (int row = 0; row < GetItemCount(); ++row)
+        SetCheck(row, image == 1);
+}
+
+void CHMProbeList::AddTickedToTree()
+{
+    CWnd* tree = HMGetPane(HM_PANE_DEVICE_TREE);
+    if (tree == nullptr)
+        return;
+    for (int row = 0; row < GetItemCount(); ++row) {
+        if (!GetCheck(row))
+            continue;
+        DeviceInfo* device = new DeviceInfo;
+        device->name = GetItemText(row, kName);
+        device->ip = GetItemText(row, kIp);
+        device->mac = GetItemText(row, kMac);
+        device->version = GetItemText(row, kVersion);
+        if (device->name == "(none)")
+            device->name = device->ip;
+        CString mac = device->mac;
+        // Only a device the tree took is logged as added.
+        LRESULT added = tree->SendMessage(WM_HM_DEVICE_ADD, reinterpret_cast<WPARAM>(device), HM_NODE_REAL);
+        delete device;
+        if (added)
+            CHMDataManager::GetInstance()->WriteLog("Probe! " + mac + " ADD ");
+    }
+    tree->SendMessage(WM_HM_DEVICE_REFRESH, 0, 0);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The device list of the probe and upgrade dialogs: check boxes, full-row selection, the columns
+// "Device Name", "IP Addr", "MAC Addr" and "Version", and a first-column header picture that ticks
+// or clears every row. The probes add the ticked rows to the device tree from here.
+
+#include "framework/Framework.h"
+#include "manager/common/HeaderCtrlEx.h"
+
+class CHMProbeList : public CListCtrl {
+public:
+    void SetUp();
+    // A new row at the top.
+    void InsertDevice(const CString& name, const CString& ip, const CString& mac, const CString& version);
+    // A row at the end.
+    void AppendDevice(const CString& name, const CString& ip, const CString& mac, const CString& version);
+    // A click on a column's header: the first column's picture flips and every row follows it.
+    void OnColumnClick(int column);
+    // Hands every ticked row to the device tree as a real device, then asks the tree to refresh.
+    void AddTickedToTree();
+
+private:
+    CHeaderCtrlEx m_header;
+};

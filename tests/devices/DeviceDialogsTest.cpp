@@ -1,0 +1,293 @@
+// The discovery and upgrade dialogs on the real main frame, opened by the device tree's commands,
+// against device stand-ins on 127.0.0.2 to .4 in a network namespace of the test's own
+// (with-devices.sh): probes go to the stand-ins, replies and adds reach the real tree and data store.
+
+#include "framework/Framework.h"
+#include "framework/CSingleDocTemplate.h"
+#include "manager/common/HMBmpButton.h"
+#include "manager/datastore/HMDataManager.h"
+#include "manager/devices/HMDeviceMessages.h"
+#include "manager/devices/HMDeviceView.h"
+#include "manager/shell/HollixManagerDoc.h"
+#include "manager/shell/HollixManagerView.h"
+#include "manager/shell/MainFrame.h"
+#include "res/HollixManager/DeviceDialogsRes.h"
+#include "res/HollixManager/resource.h"
+#include "tests/dialogs/DialogDriver.h"
+#include "tests/harness/HxTest.h"
+#include "tests/shell/ShellDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using namespace dlgtest;
+
+namespace {
+
+class TestApp : public CWinApp {
+public:
+    TestApp() : CWinApp("HollixManager") {}
+};
+
+TestApp theApp;
+
+const DWORD kProbeRunMs = 40000;   // a broadcast probe takes about 11 s
+
+// The stand-ins' shared folder, as this program sees it.
+std::string DeviceFolder()
+{
+    return hxtest::UnixToWindowsPath(hxtest::Env("HX_DEVICE_DIR")) + "\\";
+}
+
+void SetMode(const char* address, const char* mode)
+{
+    hxtest::WriteFileBytes(DeviceFolder() + address + ".mode", mode);
+}
+
+std::vector<std::string> Requests()
+{
+    std::istringstream in(hxtest::ReadFileBytes(DeviceFolder() + "requests.log"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+void ClearRequests()
+{
+    hxtest::WriteFileBytes(DeviceFolder() + "requests.log", "");
+}
+
+bool Disabled(HWND dialog, int id)
+{
+    CHMBmpButton* button = static_cast<CHMBmpButton*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, id)));
+    return button == nullptr || button->IsDisabled();
+}
+
+int Rows(HWND dialog, int id)
+{
+    return static_cast<int>(::SendDlgItemMessageA(dialog, id, LVM_GETITEMCOUNT, 0, 0));
+}
+
+std::string Cell(HWND dialog, int id, int row, int column)
+{
+    char text[256] = {};
+    LVITEMA item = {};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    ::SendDlgItemMessageA(dialog, id, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+bool Checked(HWND dialog, int id, int row)
+{
+    UINT state = static_cast<UINT>(::SendDlgItemMessageA(dialog, id, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK));
+    return (state >> 12) == 2;
+}
+
+void ClickHeader(HWND dialog, int id, int column)
+{
+    NMLISTVIEW notice = {};
+    notice.hdr.hwndFrom = ::GetDlgItem(dialog, id);
+    notice.hdr.idFrom = static_cast<UINT_PTR>(id);
+    notice.hdr.code = LVN_COLUMNCLICK;
+    notice.iItem = -1;
+    notice.iSubItem = column;
+    ::SendMessageA(dialog, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&notice));
+}
+
+void ClickIn(HWND dialog, int id)
+{
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, STN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+int CountLog(const std::string& text)
+{
+    std::vector<std::string> lines = shelltest::ManagerLogLines(hxtest::ProgramFolder());
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+// A box of the program's title whose text holds the words; answered with OK.
+Step BoxWith(const std::string& words)
+{
+    return [words] {
+        HWND box = FindPopup(kCaption);
+        if (box == nullptr)
+            return false;
+        EXPECT_NE(PopupText(box).find(words), std::string::npos) << PopupText(box);
+        Answer(box, IDOK);
+        return true;
+    };
+}
+
+class DeviceDialogsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW);
+        PrepareProgram();
+        WSADATA wsa;
+        ::WSAStartup(MAKEWORD(2, 2), &wsa);   // as the program's start does
+        CHMDataManager* data = CHMDataManager::GetInstance();
+        for (const char* name : {"GRP_DVI_REL.dat", "GRP_DVI_VTL.dat", "GRP_DVI_NT.dat"}) {
+            std::string path = std::string(data->GetDataFilePath(name));
+            if (!hxtest::FileExists(path))
+                hxtest::WriteFileBytes(path, "");
+        }
+        data->SetExternalTerminalUse("0");
+        theApp.AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CHollixManagerDoc),
+                                                     RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CHollixManagerView)));
+        theApp.OnFileNew();
+        frame = CMainFrame::GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        frame->ShowWindow(SW_SHOW);
+        tree = static_cast<CHMDeviceView*>(frame->GetView(1));
+        ASSERT_NE(tree, nullptr);
+        frame->SetActiveView(tree, FALSE);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(frame, nullptr);
+        if (!frame->IsLoggedIn())
+            frame->LoginOK();
+        frame->SetActiveView(tree, FALSE);
+        for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4"})
+            SetMode(address, "answer");
+        ClearRequests();
+        _putenv("HM_TEST_BROADCAST_ADDR=127.255.255.255");
+    }
+
+    static void PostCommand(UINT command) { frame->PostMessage(WM_COMMAND, command, 0); }
+
+    // A step that opens the dialog by the command and keeps its window in *dialog.
+    static Step Open(UINT command, const char* caption, HWND* dialog)
+    {
+        return [=] {
+            static bool posted = false;
+            if (!posted) {
+                PostCommand(command);
+                posted = true;
+            }
+            *dialog = FindPopup(caption);
+            if (*dialog == nullptr)
+                return false;
+            posted = false;
+            return true;
+        };
+    }
+
+    static HTREEITEM TreeItem(const char* label) { return tree->FindItemByLabel(tree->GetRealItem(), label); }
+
+    static CMainFrame* frame;
+    static CHMDeviceView* tree;
+};
+
+CMainFrame* DeviceDialogsTest::frame = nullptr;
+CHMDeviceView* DeviceDialogsTest::tree = nullptr;
+
+} // namespace
+
+// A silent network, then two devices, the later answer first; Add puts the ticked devices in the
+// tree and the data store ("(none)" gives the address as the name) and logs only what was added.
+TEST_F(DeviceDialogsTest, BroadcastProbeListsAnswersAndAddsTheTickedDevices)
+{
+    HWND dialog = nullptr;
+    auto runProbe = [&dialog] {
+        return std::vector<Step>{
+            Do([&] { ClickIn(dialog, IDC_PROBE_START); }),
+            [&] { return Disabled(dialog, IDC_PROBE_START); },
+            Do([&] {
+                EXPECT_TRUE(Disabled(dialog, IDC_PROBE_CLOSE));
+                EXPECT_TRUE(Disabled(dialog, IDC_PROBE_ADD));
+            }),
+        };
+    };
+    std::vector<Step> steps = {Open(ID_DEVICE_PROBE, "Probe", &dialog),
+                               Do([] { _putenv("HM_TEST_BROADCAST_ADDR=127.0.0.9"); })};
+    for (const Step& step : runProbe())
+        steps.push_back(step);
+    steps.push_back([&] { return !Disabled(dialog, IDC_PROBE_START); });
+    steps.push_back(Do([&] {
+        EXPECT_EQ(Rows(dialog, IDC_PROBE_LIST), 0) << "a silent network";
+        EXPECT_TRUE(Disabled(dialog, IDC_PROBE_ADD));
+        EXPECT_FALSE(Disabled(dialog, IDC_PROBE_CLOSE));
+        _putenv("HM_TEST_BROADCAST_ADDR=127.255.255.255");
+        SetMode("127.0.0.3", "late");
+        SetMode("127.0.0.4", "silent");
+    }));
+    for (const Step& step : runProbe())
+        steps.push_back(step);
+    steps.push_back([&] { return !Disabled(dialog, IDC_PROBE_START); });
+    steps.push_back(Do([&] {
+        ASSERT_EQ(Rows(dialog, IDC_PROBE_LIST), 2);
+        EXPECT_EQ(Cell(dialog, IDC_PROBE_LIST, 0, 0), "(none)");
+        EXPECT_EQ(Cell(dialog, IDC_PROBE_LIST, 0, 1), "127.0.0.3");
+        EXPECT_EQ(Cell(dialog, IDC_PROBE_LIST, 0, 2), "00-0a-1b-2c-3d-03");
+        EXPECT_EQ(Cell(dialog, IDC_PROBE_LIST, 0, 3), "V2.0.3");
+        EXPECT_EQ(Cell(dialog, IDC_PROBE_LIST, 1, 0), "HX-Two");
+        EXPECT_EQ(Cell(dialog, IDC_PROBE_LIST, 1, 1), "127.0.0.2");
+        EXPECT_FALSE(Disabled(dialog, IDC_PROBE_ADD));
+        ClickHeader(dialog, IDC_PROBE_LIST, 0);
+        EXPECT_TRUE(Checked(dialog, IDC_PROBE_LIST, 0) && Checked(dialog, IDC_PROBE_LIST, 1));
+        ClickHeader(dialog, IDC_PROBE_LIST, 0);
+        EXPECT_FALSE(Checked(dialog, IDC_PROBE_LIST, 0) || Checked(dialog, IDC_PROBE_LIST, 1));
+        ClickHeader(dialog, IDC_PROBE_LIST, 0);
+        ClickIn(dialog, IDC_PROBE_ADD);
+    }));
+    steps.push_back([] { return TreeItem("HX-Two") != nullptr && TreeItem("127.0.0.3") != nullptr; });
+    // Added again: the tree refuses both, and nothing more is logged.
+    steps.push_back(Do([&] { ClickIn(dialog, IDC_PROBE_ADD); }));
+    steps.push_back(BoxWith("Already exist!"));
+    steps.push_back(BoxWith("Already exist!"));
+    steps.push_back(Do([&] { ClickIn(dialog, IDC_PROBE_CLOSE); }));
+    steps.push_back([] { return FindPopup("Probe") == nullptr; });
+    EXPECT_TRUE(RunSteps(steps, kProbeRunMs));
+
+    std::vector<std::string> requests = Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "127.0.0.2 probe 127.255.255.255"), 1);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "127.0.0.2 probe 127.0.0.9"), 0);
+    DeviceInfo device;
+    device.name = "127.0.0.3";
+    ASSERT_TRUE(CHMDataManager::GetInstance()->ReadDeviceSection(DEVICE_KIND_REL, &device));
+    EXPECT_STREQ(device.ip, "127.0.0.3");
+    EXPECT_STREQ(device.mac, "00-0a-1b-2c-3d-03");
+    EXPECT_STREQ(device.version, "V2.0.3");
+    EXPECT_STREQ(device.loginId, "root");
+    EXPECT_EQ(CountLog("Probe! 00-0a-1b-2c-3d-03 ADD "), 1);
+    EXPECT_EQ(CountLog("Probe! 00-0a-1b-2c-3d-02 ADD "), 1);
+}
+
+// Another program holds port 2002: the dialog says so and cannot start, instead of listing nothing.
+TEST_F(DeviceDialogsTest, ProbeSaysWhenThePortIsTaken)
+{
+    SOCKET holder = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(2002);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    HWND dialog = nullptr;
+    bool done = RunSteps({
+        Open(ID_DEVICE_PROBE, "Probe", &dialog),
+        BoxWith("UDP port 2002 is already in use"),
+        Do([&] {
+            EXPECT_TRUE(Disabled(dialog, IDC_PROBE_START));
+            ClickIn(dialog, IDC_PROBE_START);
+        }),
+        Wait(500),
+        Do([&] {
+            EXPECT_FALSE(Disabled(dialog, IDC_PROBE_CLOSE));
+            ClickIn(dialog, IDC_PROBE_CLOSE);
+        }),
+        [] { return FindPopup("Probe") == nullptr; },
+    });
+    EXPECT_TRUE(done);
+    ::closesocket(holder);
+    EXPECT_TRUE(Requests().empty());
+}
