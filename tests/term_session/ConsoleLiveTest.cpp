@@ -1,0 +1,270 @@
+// The console view of the real main frame opening real sessions on the telnetd of
+// tests/term_net/live.sh: one window per port, a second request only focuses, the Command Sender's
+// keys reach every session with their own modifiers, and Close All, logout and "exit" end sessions
+// without forcing a thread.
+#include "framework/Framework.h"
+#include "framework/CSingleDocTemplate.h"
+#include "manager/datastore/HMDataManager.h"
+#include "manager/shell/HollixManagerDoc.h"
+#include "manager/shell/HollixManagerView.h"
+#include "manager/shell/MainFrame.h"
+#include "manager/telnet/HMConsoleMessages.h"
+#include "manager/telnet/HMConsoleSession.h"
+#include "manager/telnet/HMConsoleView.h"
+#include "res/HollixManager/resource.h"
+#include "tests/harness/HxTest.h"
+
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ConsoleApp : public CWinApp {
+public:
+    ConsoleApp() : CWinApp("HollixManager") {}
+};
+
+ConsoleApp theApp;
+CMainFrame* g_frame = nullptr;
+const DWORD kWaitMs = 30000;
+
+int TelnetPort()
+{
+    return atoi(hxtest::Env("HX_TELNET_PORT").c_str());
+}
+
+int ThreadCount()
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId())
+            ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+std::string ManagerLog()
+{
+    CString text;
+    CHMDataManager::GetInstance()->ReadLogFile(CTime::GetCurrentTime(), &text, 0, -1);
+    return static_cast<LPCSTR>(text);
+}
+
+// A US keyboard: the key and whether Shift goes with it.
+bool KeyOf(char c, WORD* vk, bool* shift)
+{
+    static const char kShiftedDigits[] = ")!@#$%^&*(";
+    *shift = false;
+    if (c >= 'a' && c <= 'z') {
+        *vk = static_cast<WORD>(c - 'a' + 'A');
+        return true;
+    }
+    if (c >= 'A' && c <= 'Z') {
+        *vk = static_cast<WORD>(c);
+        *shift = true;
+        return true;
+    }
+    if (c >= '0' && c <= '9') {
+        *vk = static_cast<WORD>(c);
+        return true;
+    }
+    for (int i = 0; i < 10; ++i)
+        if (c == kShiftedDigits[i]) {
+            *vk = static_cast<WORD>('0' + i);
+            *shift = true;
+            return true;
+        }
+    struct Oem {
+        char plain, shifted;
+        WORD vk;
+    };
+    static const Oem kOem[] = {{'-', '_', VK_OEM_MINUS}, {'.', '>', VK_OEM_PERIOD}, {'/', '?', VK_OEM_2},
+                               {'\\', '|', VK_OEM_5},   {'\'', '"', VK_OEM_7},     {' ', ' ', VK_SPACE},
+                               {'\r', '\r', VK_RETURN}, {'=', '+', VK_OEM_PLUS},   {',', '<', VK_OEM_COMMA}};
+    for (const Oem& k : kOem) {
+        if (c == k.plain || c == k.shifted) {
+            *vk = k.vk;
+            *shift = c != k.plain;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Types into the console view as the Command Sender's edit box does: each key down and up with
+// this thread's Shift state set as a user holding it would have it.
+void SenderType(CHMConsoleView* console, const std::string& text)
+{
+    for (char c : text) {
+        WORD vk = 0;
+        bool shift = false;
+        ASSERT_TRUE(KeyOf(c, &vk, &shift)) << c;
+        BYTE state[256] = {};
+        GetKeyboardState(state);
+        state[VK_SHIFT] = state[VK_LSHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(state);
+        const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(vk, 0)) << 16;
+        console->SendMessage(WM_HM_KEYDOWN_ALL, vk, 1 | scan);
+        console->SendMessage(WM_HM_KEYUP_ALL, vk, 1 | scan | 0xC0000000);
+        hxtest::PumpMessages(5);
+    }
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    state[VK_SHIFT] = state[VK_LSHIFT] = 0;
+    SetKeyboardState(state);
+}
+
+std::vector<std::string> FileLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::string text = hxtest::ReadFileBytes(path);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+class ConsoleLiveTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW);
+        CHMDataManager::GetInstance()->InitDataFolders();
+        HMInstallTelnetSessions();
+        theApp.AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CHollixManagerDoc),
+                                                     RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CHollixManagerView)));
+        theApp.OnFileNew();
+        g_frame = CMainFrame::GetMainFrame();
+        ASSERT_NE(g_frame, nullptr);
+        g_frame->ShowWindow(SW_SHOW);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(g_frame, nullptr);
+        ASSERT_GT(TelnetPort(), 0);
+        g_frame->LoginOK();
+    }
+
+    void TearDown() override
+    {
+        if (g_frame->IsLoggedIn())
+            g_frame->Logout();
+    }
+
+    CHMConsoleView* Console() { return dynamic_cast<CHMConsoleView*>(g_frame->GetView(5)); }
+
+    void Connect(const char* title, UINT message = WM_HM_CONNECT_PORT)
+    {
+        ConnectRequest request;
+        request.Set("127.0.0.1", title, TelnetPort());
+        Console()->SendMessage(message, reinterpret_cast<WPARAM>(&request), 0);
+    }
+
+    // Waits until every listed session shows its connected caption.
+    bool AllConnected()
+    {
+        return hxtest::WaitUntil([&] {
+            for (int i = 0; i < Console()->GetSessionCount(); ++i) {
+                IHMConsoleSession* s = Console()->GetSession(i);
+                char caption[300] = {};
+                if (!s->GetWindow())
+                    return false;
+                GetWindowTextA(s->GetWindow(), caption, sizeof caption);
+                if (std::string(caption) != "127.0.0.1 - " + std::string(s->GetTitle()))
+                    return false;
+            }
+            return true;
+        }, kWaitMs);
+    }
+};
+
+TEST_F(ConsoleLiveTest, ConnectOpensOneWindowAndAgainOnlyFocuses)
+{
+    // The system starts threads of its own for the first connection and keeps them: the level to
+    // come back to is the one after a first session has come and gone.
+    Connect("Warm");
+    ASSERT_TRUE(AllConnected());
+    Console()->SendMessage(WM_HM_CONSOLE_CLOSE_ALL, 0, 0);
+    hxtest::PumpMessages(500);
+    const int before = ThreadCount();
+    Connect("Live");
+    HWND window = hxtest::WaitForWindow("127.0.0.1 - Live", kWaitMs);
+    ASSERT_NE(window, nullptr);
+    const std::string line = "connect try to Live ( 127.0.0.1 : " + std::to_string(TelnetPort()) + " )";
+    EXPECT_NE(ManagerLog().find(line), std::string::npos) << ManagerLog();
+    Connect("Live");
+    EXPECT_EQ(Console()->GetSessionCount(), 1);
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return GetForegroundWindow() == window; }, kWaitMs));
+
+    Console()->SendMessage(WM_HM_CONSOLE_CLOSE_ALL, 0, 0);
+    EXPECT_EQ(Console()->GetSessionCount(), 0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return ThreadCount() <= before; }, kWaitMs)) << ThreadCount() << " " << before;
+    EXPECT_EQ(ManagerLog().find("ended by force"), std::string::npos);
+}
+
+TEST_F(ConsoleLiveTest, CommandSenderKeysReachEverySessionWithTheirOwnModifiers)
+{
+    const int before = ThreadCount();
+    for (int i = 0; i < 3; ++i)
+        Connect("C", WM_HM_CONNECT_EXTEND_PORT);
+    ASSERT_EQ(Console()->GetSessionCount(), 3);
+    ASSERT_TRUE(AllConnected());
+    const std::string linuxPath = hxtest::Env("HX_PREFIX") + "/drive_c/prog/ttys.txt";
+    const std::string windowsPath = hxtest::ProgramFolder() + "ttys.txt";
+    DeleteFileA(windowsPath.c_str());
+    // Each session waits for its shell's prompt: a line typed before it is echoed late but still runs.
+    SenderType(Console(), "echo \"aB|c\" $(tty) >> " + linuxPath + "\r");
+    std::vector<std::string> lines;
+    EXPECT_TRUE(hxtest::WaitUntil([&] {
+        lines = FileLines(windowsPath);
+        return lines.size() >= 3;
+    }, kWaitMs));
+    hxtest::PumpMessages(300);
+    lines = FileLines(windowsPath);
+    ASSERT_EQ(lines.size(), 3u) << hxtest::ReadFileBytes(windowsPath);
+    std::set<std::string> ttys;
+    for (const std::string& l : lines) {
+        EXPECT_EQ(l.substr(0, 5), "aB|c ") << l;
+        ttys.insert(l.substr(5));
+    }
+    EXPECT_EQ(ttys.size(), 3u);
+
+    // "exit" ends a session's shell: its window closes and the next tick reaps it.
+    SenderType(Console(), "exit\r");
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return Console()->GetSessionCount() == 0; }, kWaitMs));
+    g_frame->Logout();
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return ThreadCount() <= before; }, kWaitMs)) << ThreadCount() << " " << before;
+}
+
+TEST_F(ConsoleLiveTest, LogoutClosesEveryWindow)
+{
+    for (const char* title : {"L1", "L2"})
+        Connect(title);
+    ASSERT_TRUE(AllConnected());
+    std::vector<HWND> windows;
+    for (int i = 0; i < Console()->GetSessionCount(); ++i)
+        windows.push_back(Console()->GetSession(i)->GetWindow());
+    g_frame->Logout();
+    EXPECT_EQ(Console()->GetSessionCount(), 0);
+    for (HWND w : windows)
+        EXPECT_FALSE(IsWindow(w));
+}
+
+} // namespace
