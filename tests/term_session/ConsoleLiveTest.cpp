@@ -11,6 +11,7 @@
 #include "manager/telnet/HMConsoleMessages.h"
 #include "manager/telnet/HMConsoleSession.h"
 #include "manager/telnet/HMConsoleView.h"
+#include "manager/telnet/term/SessionMessages.h"
 #include "res/HollixManager/resource.h"
 #include "tests/harness/HxTest.h"
 
@@ -137,6 +138,35 @@ std::vector<std::string> FileLines(const std::string& path)
     return lines;
 }
 
+std::string ClipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// The shell's prompt is on the session's screen (its Copy All shows it).
+bool ShowsPrompt(HWND window)
+{
+    return hxtest::WaitUntil([&] {
+        PostMessageA(window, WM_SYSCOMMAND, IDM_COPYALL, 0);
+        hxtest::PumpMessages(100);
+        std::string text = ClipboardText();
+        for (const char* prompt : {"\n# ", "\n$ ", "\n#\r", "\n$\r"})
+            if (text.find(prompt) != std::string::npos)
+                return true;
+        return false;
+    }, kWaitMs);
+}
+
 class ConsoleLiveTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -176,8 +206,18 @@ protected:
         Console()->SendMessage(message, reinterpret_cast<WPARAM>(&request), 0);
     }
 
-    // Waits until every listed session shows its connected caption.
+    // Waits until every listed session shows its connected caption and its shell's prompt.
     bool AllConnected()
+    {
+        if (!Captioned())
+            return false;
+        for (int i = 0; i < Console()->GetSessionCount(); ++i)
+            if (!ShowsPrompt(Console()->GetSession(i)->GetWindow()))
+                return false;
+        return true;
+    }
+
+    bool Captioned()
     {
         return hxtest::WaitUntil([&] {
             for (int i = 0; i < Console()->GetSessionCount(); ++i) {
@@ -229,7 +269,6 @@ TEST_F(ConsoleLiveTest, CommandSenderKeysReachEverySessionWithTheirOwnModifiers)
     const std::string linuxPath = hxtest::Env("HX_PREFIX") + "/drive_c/prog/ttys.txt";
     const std::string windowsPath = hxtest::ProgramFolder() + "ttys.txt";
     DeleteFileA(windowsPath.c_str());
-    // Each session waits for its shell's prompt: a line typed before it is echoed late but still runs.
     SenderType(Console(), "echo \"aB|c\" $(tty) >> " + linuxPath + "\r");
     std::vector<std::string> lines;
     EXPECT_TRUE(hxtest::WaitUntil([&] {
