@@ -204,7 +204,11 @@ TEST(TermFaults, ScrollRegionChecked)
     f.Start();
     f.Feed("\033[10;5r");
     EXPECT_EQ(f.St().marginT, 0);
-    EXPECT_EQ(f.St().marginB, 23) << "top >= bottom is ignored";
+    EXPECT_EQ(f.St().marginB, 23) << "top > bottom is ignored";
+    f.Feed("\033[3;3H\033[5;5r");
+    EXPECT_EQ(f.St().marginT, 0);
+    EXPECT_EQ(f.St().marginB, 23) << "top = bottom is ignored";
+    EXPECT_EQ(f.St().curY, 2) << "and the cursor stays";
     f.Feed("\033[5;999r");
     EXPECT_EQ(f.St().marginT, 4);
     EXPECT_EQ(f.St().marginB, 23) << "bottom clamps to the last row";
@@ -505,6 +509,83 @@ TEST(TermStreams, AlignmentPatternHomesAndResetsTheRegion)
         f.Feed("\033[2J\033[24Hx\n");
         EXPECT_EQ(f.Row(22), "x") << mode << ": the whole screen scrolls";
         EXPECT_EQ(f.Invariants(), "");
+    }
+}
+
+// The cell edits at and past the right edge: counts are cut to the line, wide characters cut at
+// either edge become spaces, and nothing is written beyond the line's last cell.
+TEST(TermStreams, CellEditsStayInTheLine)
+{
+    const std::string text = "\r0123456789";
+    const std::string wide = "\033%G\r0123456\xea\xb0\x80";     // the wide character in columns 7 and 8
+    const std::string wideAtEnd = "\033%G\r01234567\xea\xb0\x80";
+    struct Case {
+        const char* name;
+        std::string input;
+        const char* row;
+        int x;
+    } cases[] = {
+        {"erase inside", text + "\033[1;3H\033[2X", "01  456789", 2},
+        {"erase with no count", text + "\033[1;8H\033[X", "0123456 89", 7},
+        {"erase with count 0", text + "\033[1;8H\033[0X", "0123456 89", 7},
+        {"erase to the edge", text + "\033[1;8H\033[3X", "0123456", 7},
+        {"erase past the edge", text + "\033[1;8H\033[99X", "0123456", 7},
+        {"erase in the last column", text + "\033[1;10H\033[5X", "012345678", 9},
+        {"erase after the last column", text + "\033[?7l\033[1;10HAB\033[5X", "012345678", 9},
+        {"insert inside", text + "\033[1;3H\033[2@", "01  234567", 2},
+        {"insert to the edge", text + "\033[1;8H\033[3@", "0123456", 7},
+        {"insert past the edge", text + "\033[1;8H\033[99@", "0123456", 7},
+        {"insert in the last column", text + "\033[1;10H\033[3@", "012345678", 9},
+        {"delete inside", text + "\033[1;3H\033[2P", "01456789", 2},
+        {"delete to the edge", text + "\033[1;8H\033[3P", "0123456", 7},
+        {"delete past the edge", text + "\033[1;8H\033[99P", "0123456", 7},
+        {"delete in the last column", text + "\033[1;10H\033[P", "012345678", 9},
+        {"erase the right half", wide + "\033[1;9H\033[X", "0123456", 8},
+        {"erase the left half", wide + "\033[1;8H\033[X", "0123456", 7},
+        {"delete the left half", wide + "\033[1;8H\033[P", "0123456", 7},
+        {"delete before it", wide + "\033[1;7H\033[P", "012345??", 6},
+        {"insert pushes it off", wideAtEnd + "\033[1;2H\033[@", "0 1234567", 1},
+        {"insert before the right half", wide + "\033[1;9H\033[@", "0123456", 8},
+    };
+    for (const Case& c : cases) {
+        TermFixture f;
+        f.Start(4, 10);
+        f.Feed(c.input);
+        EXPECT_EQ(f.Row(0), c.row) << c.name;
+        EXPECT_EQ(f.St().curX, c.x) << c.name;
+        EXPECT_EQ(f.LineAttr(0) & ~TLATTR_MODE, 0u) << c.name << ": nothing written past the last cell";
+        EXPECT_EQ(f.Row(1), "") << c.name;
+        EXPECT_EQ(f.Invariants(), "") << c.name;
+    }
+}
+
+// Backspace and DEL at the right edge without auto-wrap: the cursor stood in the last column, so
+// one step back is the column before it.
+TEST(TermStreams, BackspaceAtTheEdgeWithoutAutoWrap)
+{
+    const std::string full = "\r0123456789";
+    struct Case {
+        const char* name;
+        std::string input;
+        const char* row0;
+        const char* row1;
+        int x, y;
+    } cases[] = {
+        {"BS without auto-wrap", "\033[?7l" + full + "\bZ", "01234567Z9", "", 9, 0},
+        {"BS after an overprint", "\033[?7l" + full + "AB\bZ", "01234567ZB", "", 9, 0},
+        {"DEL without auto-wrap", "\033[?7l" + full + "\x7fZ", "01234567Z", "", 9, 0},
+        {"BS with a wrap pending", full + "\bZ", "012345678Z", "", 9, 0},
+        {"BS at column 0 without auto-wrap", "\033[?7l" + full + "\r\nx\r\bZ", "0123456789", "Z", 1, 1},
+        {"BS at column 0 with auto-wrap", full + "\r\nx\r\bZ", "012345678Z", "x", 9, 0},
+    };
+    for (const Case& c : cases) {
+        TermFixture f;
+        f.Start(4, 10);
+        f.Feed(c.input);
+        EXPECT_EQ(f.Row(0), c.row0) << c.name;
+        EXPECT_EQ(f.Row(1), c.row1) << c.name;
+        EXPECT_EQ(f.St().curX, c.x) << c.name;
+        EXPECT_EQ(f.St().curY, c.y) << c.name;
     }
 }
 
