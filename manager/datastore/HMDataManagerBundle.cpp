@@ -219,8 +219,12 @@ BOOL CHMDataManager::CommitImport(const CString& folder, const std::vector<Impor
     BOOL ok = TRUE;
     for (const ImportedFile& s : sections) {
         CString target = folder + "\\" + s.name;
+        // A file that stays (its replacement failed) keeps its attributes as well as its bytes.
+        const DWORD oldAttributes = GetFileAttributesA(target);
         SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
         if (!MoveFileExA(s.temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            if (oldAttributes != INVALID_FILE_ATTRIBUTES)
+                SetFileAttributesA(target, oldAttributes);
             DeleteFileA(s.temp);
             ok = FALSE;
             continue;

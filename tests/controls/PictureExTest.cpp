@@ -24,7 +24,91 @@ public:
     using CPictureEx::m_nCurrFrame;
 
     COLORREF Surface(int x, int y) const { return ::GetPixel(m_hMemDC, x, y); }
+
+    // The block walk and frame cut that Load runs, straight over bytes that may lie against an
+    // unreadable page (Load itself copies from a global memory block, which no guard can follow).
+    int ParseInPlace(const BYTE* data, UINT size)
+    {
+        UnLoad();
+        const BYTE packed = data[10];
+        m_nGlobalCTSize = (packed & 0x80) ? 3 << ((packed & 7) + 1) : 0;
+        m_bIsGIF = TRUE;
+        m_pRawData = data;
+        m_nDataSize = size;
+        ResetDataPointer();
+        int blocks = 0;
+        while (SkipNextGraphicBlock())
+            ++blocks;
+        LoadFrames();
+        m_pRawData = nullptr;
+        return blocks;
+    }
 };
+
+// Bytes placed to end exactly where a page that cannot be read begins. A read past their end
+// faults; the handler records it and opens the page (reading zeros) so the run goes on to report.
+class GuardedBytes {
+public:
+    explicit GuardedBytes(size_t capacity)
+    {
+        SYSTEM_INFO info;
+        ::GetSystemInfo(&info);
+        m_page = info.dwPageSize;
+        m_body = (capacity + m_page - 1) / m_page * m_page;
+        m_base = static_cast<BYTE*>(::VirtualAlloc(nullptr, m_body + m_page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        s_current = this;
+        m_handler = ::AddVectoredExceptionHandler(1, &GuardedBytes::OnException);
+    }
+    ~GuardedBytes()
+    {
+        ::RemoveVectoredExceptionHandler(m_handler);
+        s_current = nullptr;
+        ::VirtualFree(m_base, 0, MEM_RELEASE);
+    }
+    GuardedBytes(const GuardedBytes&) = delete;
+    GuardedBytes& operator=(const GuardedBytes&) = delete;
+
+    bool IsReady() const { return m_base && m_handler; }
+    const BYTE* Place(const std::string& bytes)
+    {
+        DWORD old;
+        ::VirtualProtect(Guard(), m_page, PAGE_READWRITE, &old);
+        std::memset(Guard(), 0, m_page);
+        ::VirtualProtect(Guard(), m_page, PAGE_NOACCESS, &old);
+        m_overRead = false;
+        BYTE* at = Guard() - bytes.size();
+        std::memcpy(at, bytes.data(), bytes.size());
+        return at;
+    }
+    bool OverRead() const { return m_overRead; }
+
+private:
+    BYTE* Guard() const { return m_base + m_body; }
+
+    static LONG CALLBACK OnException(EXCEPTION_POINTERS* info)
+    {
+        GuardedBytes* self = s_current;
+        const EXCEPTION_RECORD* record = info->ExceptionRecord;
+        if (!self || record->ExceptionCode != EXCEPTION_ACCESS_VIOLATION || record->NumberParameters < 2)
+            return EXCEPTION_CONTINUE_SEARCH;
+        const BYTE* address = reinterpret_cast<const BYTE*>(record->ExceptionInformation[1]);
+        if (address < self->Guard() || address >= self->Guard() + self->m_page)
+            return EXCEPTION_CONTINUE_SEARCH;
+        self->m_overRead = true;
+        DWORD old;
+        ::VirtualProtect(self->Guard(), self->m_page, PAGE_READONLY, &old);
+        return EXCEPTION_CONTINUE_EXECUTION;
+    }
+
+    static GuardedBytes* s_current;
+    BYTE* m_base = nullptr;
+    size_t m_page = 4096;
+    size_t m_body = 0;
+    PVOID m_handler = nullptr;
+    volatile bool m_overRead = false;
+};
+
+GuardedBytes* GuardedBytes::s_current = nullptr;
 
 class Memory {
 public:
@@ -218,6 +302,30 @@ TEST_F(PictureExTest, DataCutShortAnywhereNeverReadsPastItsEnd)
     broken[13 + 12 + 8 + 10 + 1] = static_cast<char>(0xFF);
     Load(broken);
     EXPECT_LE(picture.GetFrameCount(), 3);
+}
+
+// The same cuts with the data against an unreadable page: an over-read that changes no count still
+// shows.
+TEST_F(PictureExTest, DataCutShortAgainstAGuardPage)
+{
+    std::string whole = BuildGif(16, 16, kThreeFrames);
+    std::string broken = whole;
+    broken[13 + 12 + 8 + 10 + 1] = static_cast<char>(0xFF);
+    GuardedBytes guarded(whole.size());
+    ASSERT_TRUE(guarded.IsReady());
+    for (const std::string* data : {&whole, &broken}) {
+        for (size_t length = 13; length <= data->size(); ++length) {
+            SCOPED_TRACE(length);
+            const int blocks = picture.ParseInPlace(guarded.Place(data->substr(0, length)), static_cast<UINT>(length));
+            EXPECT_FALSE(guarded.OverRead());
+            EXPECT_LE(blocks, 3);
+            EXPECT_LE(picture.GetFrameCount(), 3);
+            picture.UnLoad();
+        }
+    }
+    EXPECT_EQ(picture.ParseInPlace(guarded.Place(whole), static_cast<UINT>(whole.size())), 3) << "the whole GIF";
+    EXPECT_EQ(picture.GetFrameCount(), 3);
+    picture.UnLoad();
 }
 
 } // namespace

@@ -95,6 +95,28 @@ TEST_F(TextProgressTest, BarWidthFollowsPosition)
     }
 }
 
+// Ranges of tens of millions, as a large transfer counts bytes: width x done overflows 32 bits.
+TEST_F(TextProgressTest, BarWidthWithLargeRanges)
+{
+    struct Case {
+        int lower, upper, position;
+        int width;
+    } cases[] = {
+        {0, 40000000, 10000000, 50},
+        {0, 40000000, 37000000, 185},
+        {0, 2000000000, 1999999999, 199},
+        {-20000000, 20000000, 0, 100},
+        {-2000000000, 2000000000, 1000000000, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        bar.SetRange(c.lower, c.upper);
+        bar.SetPos(c.position);
+        EXPECT_EQ(bar.GetPos(), c.position);
+        EXPECT_EQ(DrawnBar(), c.width);
+    }
+}
+
 TEST_F(TextProgressTest, SetPosAnswersPreviousAndSteps)
 {
     EXPECT_EQ(bar.SetPos(10), 0);

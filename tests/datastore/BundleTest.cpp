@@ -221,6 +221,26 @@ TEST_F(BundleTest, ExportThenImportGivesBackEveryFileByteForByte)
     EXPECT_STREQ(m_store.GetPassword(), "changed");
 }
 
+// A data file that cannot be replaced (held open by another program) keeps its bytes and its
+// attributes, and the import reports the failure.
+TEST_F(BundleTest, AFileTheImportCannotReplaceKeepsItsAttributes)
+{
+    FillDataSet();
+    std::string bundle = m_out + "held.hme";
+    ASSERT_TRUE(m_store.ExportBundle(bundle.c_str(), nullptr));
+    const std::string held = DataPath("GRP_DVI_NT.dat");
+    const std::string before = hxtest::ReadFileBytes(held);
+    const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+    ASSERT_TRUE(SetFileAttributesA(held.c_str(), kept));
+    HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(m_store.ImportBundle(bundle.c_str(), nullptr));
+    CloseHandle(holder);
+    EXPECT_EQ(hxtest::ReadFileBytes(held), before);
+    EXPECT_EQ(GetFileAttributesA(held.c_str()) & kept, kept);
+    SetFileAttributesA(held.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(BundleTest, ImportTakesSectionsAndSkipsWhatLiesBetween)
 {
     FillDataSet();
@@ -253,6 +273,11 @@ TEST_F(BundleTest, AFaultyBundleChangesNothing)
         good + open + "FILE_NAME=delf.dat\r\n" + close,
         good + open + "FILE_NAME=GRP_x.txt\r\n" + close,
         good + open + "FILE_NAME=C:\\DVI_x.dat\r\n" + close,
+        // A valid prefix and ending around a path separator: the device-name check must stop these.
+        good + open + "FILE_NAME=DVI_REL_..\\..\\evil.dat\r\n" + close,
+        good + open + "FILE_NAME=GRP_../../evil.dat\r\n" + close,
+        good + open + "FILE_NAME=DVI_REL_sub\\x.dat\r\n" + close,
+        good + open + "FILE_NAME=DVI_REL_x:stream.dat\r\n" + close,
         good + open + "FILE_NAME=\r\n" + close,
         good + open + "NAME=DVI_REL_y.dat\r\n" + close,
         good + open + "FILE_NAME=DVI_REL_OK.dat\r\n" + close,  // the same file twice
@@ -267,6 +292,7 @@ TEST_F(BundleTest, AFaultyBundleChangesNothing)
         EXPECT_EQ(DataFiles(), before) << i;
     }
     EXPECT_FALSE(hxtest::FileExists(m_folder + "evil.dat"));
+    EXPECT_FALSE(hxtest::FileExists(m_folder + "..\\evil.dat"));
 
     std::string missing = m_out + "missing.hme";
     EXPECT_FALSE(m_store.ImportBundle(missing.c_str(), nullptr));

@@ -38,6 +38,27 @@ TEST(LineCipher, RoundTripOfPrintableAndHighBytes)
     EXPECT_EQ(cipher.DecryptText(cipher.EncryptText(all)), all);
 }
 
+// DEL is a control character like the others; 0x80 is stored as 0x7F and must come back. Neither may
+// end the text early.
+TEST(LineCipher, DeleteAnd0x80InsideAText)
+{
+    CHMEncrypt cipher;
+    struct Case {
+        std::string plain;
+        std::string stored;
+        std::string back;
+    } cases[] = {
+        {"a\x7f" "b", "= <", "a~b"},
+        {"a\x80" "b", "=\x7f<", "a\x80" "b"},
+        {"\x7f\x80\x7f", " \x7f ", "~\x80~"},
+        {"\x80\x81\xfe", "\x7f\x80\xfd", "\x80\x81\xfe"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cipher.EncryptText(c.plain), c.stored) << c.plain;
+        EXPECT_EQ(cipher.DecryptText(c.stored), c.back) << c.plain;
+    }
+}
+
 TEST(LineCipher, ControlCharactersBecomeBlanksThatComeBackAsTilde)
 {
     CHMEncrypt cipher;

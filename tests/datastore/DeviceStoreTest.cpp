@@ -416,3 +416,15 @@ TEST_F(DeviceStoreTest, OpenSectionAtTheEndIsKeptByRewrites)
     EXPECT_TRUE(m_store.RemovePort(DEVICE_KIND_REL, "d", "10.0.0.1", "A"));
     EXPECT_EQ(FileLines(DeviceFile(0, "d")), Join({DeviceSection(device), section}));
 }
+
+TEST_F(DeviceStoreTest, MemoKeepsWhatFollowsDeleteAnd0x80)
+{
+    DeviceInfo device = MakeDevice("core1", "10.0.0.1");
+    device.memo = "rack\x7f" "4\x80" "row 2";
+    AddDevice(DEVICE_KIND_REL, device, {});
+    CPtrList devices;
+    ASSERT_TRUE(m_store.GetDeviceList(DEVICE_KIND_REL, &devices));
+    ASSERT_EQ(devices.GetCount(), 1);
+    EXPECT_STREQ(static_cast<DeviceInfo*>(devices.GetHead())->memo, "rack~4\x80" "row 2");
+    CHMDataManager::FreeDeviceList(&devices);
+}

@@ -155,6 +155,8 @@ TEST_F(LineFileTest, AFailedRewriteKeepsTheOldFile)
 {
     Write("keep.dat", {"A=1", "B=2"});
     std::string before = Bytes("keep.dat");
+    const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+    ASSERT_TRUE(SetFileAttributesA(Path("keep.dat"), kept));
     // Held open without delete sharing: the new content cannot be moved over it.
     HANDLE holder = CreateFileA(Path("keep.dat"), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                                 nullptr);
@@ -162,6 +164,7 @@ TEST_F(LineFileTest, AFailedRewriteKeepsTheOldFile)
     EXPECT_FALSE(m_file.SetValue(Path("keep.dat"), "A", "changed", TRUE));
     CloseHandle(holder);
     EXPECT_EQ(Bytes("keep.dat"), before);
+    EXPECT_EQ(GetFileAttributesA(Path("keep.dat")) & kept, kept) << "the old attributes as well as the bytes";
 
     CStringArray leftovers;
     EXPECT_FALSE(ListFiles(m_dir.c_str(), "*.tmp", leftovers));

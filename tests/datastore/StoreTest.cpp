@@ -178,20 +178,29 @@ TEST_F(DataStoreTest, SettersOnAFreshRegistryCreateTheirKeys)
     EXPECT_EQ(RegNumber(kManagerKey, "PingCheckTime"), 120000u);
 }
 
+namespace {
+
+// The password file is read-only and hidden whenever the data store has let go of it.
+bool ReadOnlyAndHidden(const std::string& path)
+{
+    const DWORD wanted = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & wanted) == wanted;
+}
+
+} // namespace
+
 TEST_F(DataStoreTest, PasswordFileStartsWithTheDefault)
 {
     std::string path = DataPath("delf.dat");
     EXPECT_STREQ(m_store.GetPassword(), "marlupe");
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_READONLY);
-    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_TRUE(ReadOnlyAndHidden(path));
     EXPECT_EQ(hxtest::ReadFileBytes(path), StoredBytes({"USR_PWD=marlupe"}));
 
     EXPECT_TRUE(m_store.SetPassword("s3cret=x"));
+    EXPECT_TRUE(ReadOnlyAndHidden(path)) << "straight after the change, before any read";
     EXPECT_STREQ(m_store.GetPassword(), "s3cret=x");
-    attributes = GetFileAttributesA(path.c_str());
-    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_READONLY);
-    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_TRUE(ReadOnlyAndHidden(path));
 
     EXPECT_TRUE(m_store.SetPassword(""));
     EXPECT_STREQ(m_store.GetPassword(), "");
@@ -203,6 +212,7 @@ TEST_F(DataStoreTest, PasswordIsStoredInAFileWithoutItsLine)
     ASSERT_TRUE(hxtest::WriteFileBytes(DataPath("delf.dat"), StoredBytes({"OTHER=1"})));
     EXPECT_STREQ(m_store.GetPassword(), "");
     EXPECT_TRUE(m_store.SetPassword("newpass"));
+    EXPECT_TRUE(ReadOnlyAndHidden(DataPath("delf.dat"))) << "after the line was added";
     EXPECT_STREQ(m_store.GetPassword(), "newpass");
     EXPECT_EQ(FileLines(DataPath("delf.dat")), (std::vector<std::string>{"OTHER=1", "USR_PWD=newpass"}));
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "manager/telnet/ModalDialog.h"
 #include "tests/term_thread/ModalDialogTest.h"
 
@@ -38,12 +40,52 @@ INT_PTR CALLBACK ProbeDialog(HWND hWnd, UINT message, WPARAM, LPARAM)
     }
 }
 
+// Ends the test program when a modal loop has not returned within the bound: a loop that never
+// ends would otherwise show only as the whole run's time-out, minutes later.
+class LoopWatchdog {
+public:
+    explicit LoopWatchdog(DWORD seconds)
+        : m_seconds(seconds), m_done(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        m_thread = CreateThread(nullptr, 0, &LoopWatchdog::Watch, this, 0, nullptr);
+    }
+    ~LoopWatchdog()
+    {
+        SetEvent(m_done);
+        if (m_thread) {
+            WaitForSingleObject(m_thread, INFINITE);
+            CloseHandle(m_thread);
+        }
+        CloseHandle(m_done);
+    }
+    LoopWatchdog(const LoopWatchdog&) = delete;
+    LoopWatchdog& operator=(const LoopWatchdog&) = delete;
+
+private:
+    static DWORD WINAPI Watch(LPVOID param)
+    {
+        LoopWatchdog* self = static_cast<LoopWatchdog*>(param);
+        if (WaitForSingleObject(self->m_done, self->m_seconds * 1000) != WAIT_TIMEOUT)
+            return 0;
+        std::fprintf(stderr, "FAILED: the modal loop did not return within %lu s\n",
+                     static_cast<unsigned long>(self->m_seconds));
+        std::fflush(stderr);
+        TerminateProcess(GetCurrentProcess(), 3);
+        return 0;
+    }
+
+    DWORD m_seconds;
+    HANDLE m_done;
+    HANDLE m_thread = nullptr;
+};
+
 int RunProbe(Plan plan, int result)
 {
     g_plan = plan;
     g_result = result;
     g_dialog = nullptr;
     g_className[0] = '\0';
+    LoopWatchdog watchdog(20);
     return dialog_run_modal(GetModuleHandleA(nullptr), IDD_MODAL_PROBE, nullptr, ProbeDialog);
 }
 
