@@ -28,6 +28,27 @@ IHMConsoleSession* MakeSession()
     return new CTelnetWrap;
 }
 
+bool PutTextOnClipboard(HWND owner, const std::string& text)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, text.size() + 1);
+    if (!block)
+        return false;
+    if (void* p = GlobalLock(block)) {
+        memcpy(p, text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+    }
+    if (!OpenClipboard(owner)) {
+        GlobalFree(block);
+        return false;
+    }
+    EmptyClipboard();
+    const bool put = SetClipboardData(CF_TEXT, block) != nullptr;
+    CloseClipboard();
+    if (!put)
+        GlobalFree(block);
+    return put;
+}
+
 std::string Format(const char* format, ...)
 {
     char buffer[2048];
@@ -92,6 +113,7 @@ CTelnetWrap::CTelnetWrap()
     : m_ldisc(new CLineDiscipline),
       m_ldiscInput(new CLineDisciplineUnicode(m_ldisc->Record())),
       m_term(new CTelnetTerminal(static_cast<TermSessionFront*>(this))),
+      m_dialogs(new CWindowDlg),
       m_network(new CWinNetwork(this)),
       m_telnet(new CTelnetParser(this)),
       m_proxy(new CHollixProxy(this))
@@ -120,6 +142,8 @@ void CTelnetWrap::Setup(LPCSTR title, HWND parent)
 {
     m_title = title ? title : "";
     m_parent = parent;
+    m_dialogs->SetTitle(m_title.c_str());
+    m_dialogs->SetClipboardWriter(PutTextOnClipboard);
     // The socket library's table is bound here, on the user-interface thread, once per process;
     // the library itself was started by the application.
     m_network->Load();
@@ -280,6 +304,7 @@ int CTelnetWrap::Init()
     m_log.reset(new LogContext);
     log_init(*m_log, m_cfg, static_cast<TermSessionFront*>(this));
     m_term->SetLogContext(m_log.get());
+    m_dialogs->SetSessionLog(m_log.get());
     BuildColours();
     m_rows = m_cfg.TermHeight;
     m_cols = m_cfg.TermWidth;
@@ -411,7 +436,9 @@ int CTelnetWrap::Run()
         }
         if (msg.message == WM_QUIT)
             return static_cast<int>(msg.wParam);
-        DispatchMessageA(&msg);
+        HWND eventLog = m_dialogs->EventLogWindow();
+        if (!eventLog || !IsDialogMessageA(eventLog, &msg))
+            DispatchMessageA(&msg);
         m_term->Blink(false);
         m_term->PasteStep();
     }
@@ -523,8 +550,7 @@ const char* CTelnetWrap::DoSelect(NetSocketHandle handle, int on)
 void CTelnetWrap::EventLog(const char* line)
 {
     m_eventLog.Add(line);
-    if (m_log)
-        log_event(*m_log, line);
+    m_dialogs->LogEvent(line);   // also writes the session log's event lines
 }
 
 void CTelnetWrap::ApplySettings(const SessionConfig& changed)

@@ -9,6 +9,7 @@
 
 #include "manager/telnet/CTelnetParser.h"
 #include "manager/telnet/CThread.h"
+#include "manager/telnet/CWindowDlg.h"
 #include "manager/telnet/CWindowObject.h"
 #include "manager/telnet/HMConsoleSession.h"
 #include "manager/telnet/TelnetTerminal.h"
@@ -144,7 +145,7 @@ public:
     // Makes the console view's sessions of this kind.
     static void InstallFactory();
 
-    // The reconfiguration dialog, when one is installed: true when cfg was changed and accepted.
+    // Stands in for the reconfiguration dialog (tests): true when cfg was changed and accepted.
     typedef bool (*ReconfigureDialog)(HWND owner, SessionConfig* cfg, const SessionEventLog* log);
     static void SetReconfigureDialog(ReconfigureDialog dialog);
     static ReconfigureDialog InstalledReconfigureDialog();
@@ -212,6 +213,7 @@ private:
     std::unique_ptr<CLineDiscipline> m_ldisc;
     std::unique_ptr<CLineDisciplineUnicode> m_ldiscInput;
     std::unique_ptr<CTelnetTerminal> m_term;
+    std::unique_ptr<CWindowDlg> m_dialogs;
     std::unique_ptr<CWinNetwork> m_network;
     std::unique_ptr<CTelnetParser> m_telnet;
     std::unique_ptr<CHollixProxy> m_proxy;

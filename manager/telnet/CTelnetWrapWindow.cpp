@@ -538,11 +538,9 @@ void CTelnetWrap::SetRestartOffered(bool offered)
 bool CTelnetWrap::OnSessionCommand(WPARAM id)
 {
     switch (id) {
-    case IDM_SHOWLOG: {
-        std::string text = m_eventLog.Text();
-        MessageBoxA(m_hWnd, text.empty() ? "(empty)" : text.c_str(), (m_title + " Event Log").c_str(), MB_OK);
+    case IDM_SHOWLOG:
+        m_dialogs->ShowEventLog(m_hWnd);
         return true;
-    }
     case IDM_RESTART:
         // Only a closed session restarts: a live one would get a second backend over the first.
         if (!m_sessionClosed)
@@ -551,11 +549,10 @@ bool CTelnetWrap::OnSessionCommand(WPARAM id)
         StartBackend();
         return true;
     case IDM_RECONF: {
-        ReconfigureDialog dialog = InstalledReconfigureDialog();
-        if (!dialog)
-            return true;
         SessionConfig changed = m_cfg;
-        if (dialog(m_hWnd, &changed, &m_eventLog))
+        ReconfigureDialog standIn = InstalledReconfigureDialog();
+        const bool applied = standIn ? standIn(m_hWnd, &changed, &m_eventLog) : m_dialogs->DoReconfig(m_hWnd, &changed) != 0;
+        if (applied)
             ApplySettings(changed);
         return true;
     }
@@ -581,7 +578,7 @@ bool CTelnetWrap::OnSessionCommand(WPARAM id)
         ToggleFullScreen();
         return true;
     case IDM_ABOUT:
-        MessageBoxA(m_hWnd, "Hollix Manager terminal session", (m_title + " About").c_str(), MB_OK | MB_ICONINFORMATION);
+        m_dialogs->ShowAbout(m_hWnd);
         return true;
     default:
         return false;
