@@ -6,6 +6,7 @@
 #include "manager/devices/HMDeviceGetParametersByManualDlg.h"
 #include "manager/devices/HMDeviceGetParametersDlg.h"
 #include "manager/devices/HMDeviceMessages.h"
+#include "manager/devices/HMDeviceManualProbeDlg.h"
 #include "manager/devices/HMDeviceProbeDlg.h"
 #include "manager/devices/HMMemoDlg.h"
 #include "manager/devices/MemoTarget.h"
@@ -51,6 +52,7 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
     ON_COMMAND(ID_DEVICE_GET_PARAMETERS, &CHMDeviceView::OnGetParameters)
     ON_COMMAND(ID_DEVICE_GET_PARAMETERS_MANUAL, &CHMDeviceView::OnGetParametersManual)
     ON_COMMAND(ID_DEVICE_PROBE, &CHMDeviceView::OnProbe)
+    ON_COMMAND(ID_DEVICE_PROBE_MANUAL, &CHMDeviceView::OnProbeManual)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_NEW_GROUP, &CHMDeviceView::OnUpdateNewGroup)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_RENAME, &CHMDeviceView::OnUpdateRename)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_RENAME_R, &CHMDeviceView::OnUpdateRename)
@@ -70,6 +72,7 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_GET_PARAMETERS, &CHMDeviceView::OnUpdateLoggedIn)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_GET_PARAMETERS_MANUAL, &CHMDeviceView::OnUpdateLoggedIn)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_PROBE, &CHMDeviceView::OnUpdateLoggedIn)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_PROBE_MANUAL, &CHMDeviceView::OnUpdateLoggedIn)
 END_MESSAGE_MAP()
 
 namespace {
@@ -885,6 +888,12 @@ void CHMDeviceView::OnProbe()
     CHMDeviceProbeDlg dialog(AfxGetMainWnd());
     dialog.DoModal();
     SendSelection();
+}
+
+void CHMDeviceView::OnProbeManual()
+{
+    CHMDeviceManualProbeDlg dialog(AfxGetMainWnd());
+    dialog.DoModal();
 }
 
 void CHMDeviceView::OnUpdateLoggedIn(CCmdUI* cmdUI)

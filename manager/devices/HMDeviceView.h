@@ -73,6 +73,7 @@ protected:
     afx_msg void OnGetParameters();
     afx_msg void OnGetParametersManual();
     afx_msg void OnProbe();
+    afx_msg void OnProbeManual();
     afx_msg void OnUpdateNewGroup(CCmdUI* cmdUI);
     afx_msg void OnUpdateRename(CCmdUI* cmdUI);
     afx_msg void OnUpdateRemove(CCmdUI* cmdUI);

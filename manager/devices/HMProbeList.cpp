@@ -5,6 +5,8 @@
 #include "manager/devices/HMDeviceMessages.h"
 #include "res/HollixManager/DeviceDialogsRes.h"
 
+#include <memory>
+
 namespace {
 
 enum Column { kName, kIp, kMac, kVersion };
@@ -55,19 +57,24 @@ void CHMProbeList::AddTickedToTree()
     for (int row = 0; row < GetItemCount(); ++row) {
         if (!GetCheck(row))
             continue;
-        DeviceInfo* device = new DeviceInfo;
-        device->name = GetItemText(row, kName);
-        device->ip = GetItemText(row, kIp);
-        device->mac = GetItemText(row, kMac);
-        device->version = GetItemText(row, kVersion);
-        if (device->name == "(none)")
-            device->name = device->ip;
-        CString mac = device->mac;
-        // Only a device the tree took is logged as added.
-        LRESULT added = tree->SendMessage(WM_HM_DEVICE_ADD, reinterpret_cast<WPARAM>(device), HM_NODE_REAL);
-        delete device;
-        if (added)
-            CHMDataManager::GetInstance()->WriteLog("Probe! " + mac + " ADD ");
+        DeviceInfo device;
+        device.name = GetItemText(row, kName);
+        device.ip = GetItemText(row, kIp);
+        device.mac = GetItemText(row, kMac);
+        device.version = GetItemText(row, kVersion);
+        AddToTree(tree, device);
     }
     tree->SendMessage(WM_HM_DEVICE_REFRESH, 0, 0);
+}
+
+BOOL CHMProbeList::AddToTree(CWnd* tree, DeviceInfo device)
+{
+    if (device.name == "(none)")
+        device.name = device.ip;
+    // The record lives on the heap for the tree's handling, as the message's receivers expect.
+    std::unique_ptr<DeviceInfo> record(new DeviceInfo(device));
+    if (!tree->SendMessage(WM_HM_DEVICE_ADD, reinterpret_cast<WPARAM>(record.get()), HM_NODE_REAL))
+        return FALSE;
+    CHMDataManager::GetInstance()->WriteLog("Probe! " + device.mac + " ADD ");
+    return TRUE;
 }

@@ -5,6 +5,7 @@
 
 #include "framework/Framework.h"
 #include "manager/common/HeaderCtrlEx.h"
+#include "manager/datastore/HMRecords.h"
 
 class CHMProbeList : public CListCtrl {
 public:
@@ -17,6 +18,9 @@ public:
     void OnColumnClick(int column);
     // Hands every ticked row to the device tree as a real device, then asks the tree to refresh.
     void AddTickedToTree();
+    // Hands one probed device to the tree ("(none)" as name gives its address), logs it when the tree
+    // took it; TRUE then. The caller asks for the refresh.
+    static BOOL AddToTree(CWnd* tree, DeviceInfo device);
 
 private:
     CHeaderCtrlEx m_header;

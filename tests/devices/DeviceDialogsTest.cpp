@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -290,4 +291,76 @@ TEST_F(DeviceDialogsTest, ProbeSaysWhenThePortIsTaken)
     EXPECT_TRUE(done);
     ::closesocket(holder);
     EXPECT_TRUE(Requests().empty());
+}
+
+namespace {
+
+void SetAddress(HWND dialog, int id, BYTE a, BYTE b, BYTE c, BYTE d)
+{
+    ::SendDlgItemMessageA(dialog, id, IPM_SETADDRESS, 0, MAKEIPADDRESS(a, b, c, d));
+}
+
+std::string AddressText(HWND dialog, int id)
+{
+    DWORD address = 0;
+    int filled = static_cast<int>(::SendDlgItemMessageA(dialog, id, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&address)));
+    if (filled != 4)
+        return "";
+    char text[20];
+    std::snprintf(text, sizeof text, "%d.%d.%d.%d", static_cast<int>(FIRST_IPADDRESS(address)),
+                  static_cast<int>(SECOND_IPADDRESS(address)), static_cast<int>(THIRD_IPADDRESS(address)),
+                  static_cast<int>(FOURTH_IPADDRESS(address)));
+    return text;
+}
+
+} // namespace
+
+// A probe of one address fills the fields and the port; the typed port reaches the model field; a
+// name that cannot be a device file is refused with a reason and not logged as added.
+TEST_F(DeviceDialogsTest, ManualProbeFillsTheFieldsAndAddsWithTheTelnetPort)
+{
+    HWND dialog = nullptr;
+    const std::string added = "Probe! 00-0a-1b-2c-3d-04 ADD ";
+    int addedBefore = CountLog(added);
+    bool done = RunSteps({
+        Open(ID_DEVICE_PROBE_MANUAL, "Add device by manual", &dialog),
+        Do([&] {
+            EXPECT_TRUE(Disabled(dialog, IDC_PROBE_ADD));
+            SetAddress(dialog, IDC_MANUAL_TARGET, 127, 0, 0, 4);
+            ClickIn(dialog, IDC_PROBE_START);
+        }),
+        [&] { return ItemText(dialog, IDC_MANUAL_NAME) == "HX-Four"; },
+        Do([&] {
+            EXPECT_EQ(AddressText(dialog, IDC_MANUAL_FOUND), "127.0.0.4");
+            EXPECT_EQ(ItemText(dialog, IDC_MANUAL_MAC), "00-0a-1b-2c-3d-04");
+            EXPECT_EQ(ItemText(dialog, IDC_MANUAL_VERSION), "V2.0.4");
+            EXPECT_EQ(ItemText(dialog, IDC_MANUAL_PORT), "23");
+            EXPECT_FALSE(Disabled(dialog, IDC_PROBE_ADD));
+            SetItemText(dialog, IDC_MANUAL_VERSION, "  ");
+            EXPECT_TRUE(Disabled(dialog, IDC_PROBE_ADD)) << "a blank version";
+            SetItemText(dialog, IDC_MANUAL_VERSION, "V2.0.4");
+            EXPECT_FALSE(Disabled(dialog, IDC_PROBE_ADD));
+            SetItemText(dialog, IDC_MANUAL_PORT, "2323");
+            ClickIn(dialog, IDC_PROBE_ADD);
+        }),
+        [] { return TreeItem("HX-Four") != nullptr; },
+        Do([&] {
+            SetItemText(dialog, IDC_MANUAL_NAME, "bad/name");
+            SetAddress(dialog, IDC_MANUAL_FOUND, 127, 0, 0, 9);
+            ClickIn(dialog, IDC_PROBE_ADD);
+        }),
+        BoxWith("cannot be used as a device name"),
+        Do([&] { ClickIn(dialog, IDC_PROBE_CLOSE); }),
+        [] { return FindPopup("Add device by manual") == nullptr; },
+    });
+    EXPECT_TRUE(done);
+    DeviceInfo device;
+    device.name = "HX-Four";
+    ASSERT_TRUE(CHMDataManager::GetInstance()->ReadDeviceSection(DEVICE_KIND_REL, &device));
+    EXPECT_STREQ(device.model, "2323");
+    EXPECT_STREQ(device.ip, "127.0.0.4");
+    EXPECT_EQ(TreeItem("bad/name"), nullptr);
+    EXPECT_EQ(CountLog(added), addedBefore + 1);
+    std::vector<std::string> requests = Requests();
+    EXPECT_EQ(requests, std::vector<std::string>{"127.0.0.4 probe 127.0.0.4"});
 }

@@ -89,6 +89,7 @@ const DialogCommand kDialogs[] = {
     {ID_SYSLOG_VIEW_LOG, "Syslog View", IDC_SV_CLOSE},
     {ID_SYSLOG_CONFIG, "Syslog Configurations", IDC_SC_CANCEL},
     {ID_DEVICE_PROBE, "Probe", IDC_PROBE_CLOSE},
+    {ID_DEVICE_PROBE_MANUAL, "Add device by manual", IDC_PROBE_CLOSE},
 };
 
 class MenuCommandTest : public testing::Test {
