@@ -329,17 +329,20 @@ void CWindowDlg::LogEvent(const char* text)
 {
     if (m_sessionLog)
         log_event(*m_sessionLog, text);
-    if (m_lines.size() == m_lines.capacity())
-        m_lines.reserve(m_lines.size() + 64);
     char stamp[40] = {};
     std::time_t now = std::time(nullptr);
     if (std::tm* local = std::localtime(&now))
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S\t", local);
-    m_lines.push_back(std::string(stamp) + text);
+    std::string line = std::string(stamp) + (text ? text : "");
+    // The store keeps the newest lines only; the open list drops the same oldest one.
+    bool dropsOldest = m_lines.Count() >= SessionEventLog::kMaxLines;
+    m_lines.AddRaw(line);
     if (!m_eventLog)
         return;
+    if (dropsOldest)
+        SendDlgItemMessageA(m_eventLog, IDC_TERM_LOG_LIST, LB_DELETESTRING, 0, 0);
     LRESULT index = SendDlgItemMessageA(m_eventLog, IDC_TERM_LOG_LIST, LB_ADDSTRING, 0,
-                                        reinterpret_cast<LPARAM>(m_lines.back().c_str()));
+                                        reinterpret_cast<LPARAM>(line.c_str()));
     if (index >= 0)
         SendDlgItemMessageA(m_eventLog, IDC_TERM_LOG_LIST, LB_SETTOPINDEX, index, 0);
 }
@@ -362,7 +365,7 @@ void CWindowDlg::OnEventLogInit(HWND hwnd)
     SetWindowTextA(hwnd, (m_title + " Event Log").c_str());
     int stops[2] = {78, 108};
     SendDlgItemMessageA(hwnd, IDC_TERM_LOG_LIST, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
-    for (const std::string& line : m_lines)
+    for (const std::string& line : m_lines.Lines())
         SendDlgItemMessageA(hwnd, IDC_TERM_LOG_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
 }
 
@@ -414,6 +417,12 @@ INT_PTR CALLBACK CWindowDlg::EventLogProc(HWND hwnd, UINT msg, WPARAM wParam, LP
     if (msg == WM_CLOSE) {
         self->CloseEventLog(hwnd);
         return TRUE;
+    }
+    if (msg == WM_DESTROY) {
+        // Also when the owner goes first and takes the window with it.
+        if (self->m_eventLog == hwnd)
+            self->m_eventLog = nullptr;
+        return FALSE;
     }
     if (msg != WM_COMMAND)
         return FALSE;

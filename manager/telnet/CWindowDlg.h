@@ -5,6 +5,7 @@
 // borrow each other's names.
 
 #include "manager/telnet/ControlLayout.h"
+#include "manager/telnet/term/SessionEventLog.h"
 
 #include <windows.h>
 
@@ -37,6 +38,7 @@ public:
     // The same dialog with the panels of a session not yet started (midsession 0).
     int RunConfig(HWND parent, SessionConfig* cfg, int midsession);
 
+    // Records one event (stamped with the local time) and shows it in the open event log.
     void LogEvent(const char* text);
     void ShowEventLog(HWND parent);
     void ShowAbout(HWND parent);
@@ -49,7 +51,7 @@ public:
         return m_configOpen ? static_cast<const SessionConfig*>(m_dp.data) : nullptr;
     }
     HWND EventLogWindow() const { return m_eventLog; }
-    const std::vector<std::string>& EventLines() const { return m_lines; }
+    const SessionEventLog& EventLines() const { return m_lines; }
 
 private:
     static INT_PTR CALLBACK ConfigProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -77,5 +79,5 @@ private:
     DialogState m_dp;
     bool m_helpStarted = false;
     bool m_ready = false;
-    std::vector<std::string> m_lines;
+    SessionEventLog m_lines;
 };

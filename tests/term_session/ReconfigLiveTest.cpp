@@ -1,0 +1,292 @@
+// A running session's reconfiguration, event log and about box against the real telnetd of
+// tests/term_net/live.sh: the dialogs run on the session's own thread and are driven from the test's.
+#include <winsock2.h>
+#include <windows.h>
+
+#include "manager/datastore/HMDataManager.h"
+#include "manager/telnet/HMConsoleSession.h"
+#include "manager/telnet/term/SessionMessages.h"
+#include "tests/harness/HxTest.h"
+#include "tests/term_dialog/ConfigDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const DWORD kWaitMs = 30000;
+
+int TelnetPort()
+{
+    return atoi(hxtest::Env("HX_TELNET_PORT").c_str());
+}
+
+HWND Parent()
+{
+    static HWND parent = nullptr;
+    if (parent)
+        return parent;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "HxReconfigParent";
+    RegisterClassA(&wc);
+    parent = CreateWindowA("HxReconfigParent", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 720, nullptr,
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
+    return parent;
+}
+
+struct SessionDeleter {
+    void operator()(IHMConsoleSession* s) const
+    {
+        if (s->IsRunning()) {
+            s->PostQuit();
+            s->Stop();
+        }
+        delete s;
+    }
+};
+using Session = std::unique_ptr<IHMConsoleSession, SessionDeleter>;
+
+Session Open(const char* title)
+{
+    Session s(HMCreateConsoleSession());
+    if (!s)
+        return s;
+    s->Setup(title, Parent());
+    s->SetAddress("127.0.0.1", TelnetPort());
+    s->Start();
+    return s;
+}
+
+std::string ClipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void SetClipboardText(const std::string& text)
+{
+    if (!OpenClipboard(nullptr))
+        return;
+    EmptyClipboard();
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    memcpy(GlobalLock(mem), text.c_str(), text.size() + 1);
+    GlobalUnlock(mem);
+    SetClipboardData(CF_TEXT, mem);
+    CloseClipboard();
+}
+
+// Copy All until the screen holds one of the texts; the whole copy.
+std::string WaitForScreenText(HWND window, std::initializer_list<const char*> wanted)
+{
+    std::string text;
+    hxtest::WaitUntil([&] {
+        PostMessageA(window, WM_SYSCOMMAND, IDM_COPYALL, 0);
+        hxtest::PumpMessages(100);
+        text = ClipboardText();
+        for (const char* w : wanted) {
+            if (text.find(w) != std::string::npos)
+                return true;
+        }
+        return false;
+    }, kWaitMs);
+    return text;
+}
+
+// Characters as the window gets them from the keyboard, without taking the focus.
+void SendChars(HWND window, const std::string& text)
+{
+    for (char c : text)
+        PostMessageA(window, WM_CHAR, static_cast<unsigned char>(c), 0);
+}
+
+std::string Caption(HWND window)
+{
+    char buffer[512] = {};
+    GetWindowTextA(window, buffer, sizeof buffer);
+    return buffer;
+}
+
+struct TitleCount {
+    std::string title;
+    int count;
+};
+
+BOOL CALLBACK CountTitled(HWND hwnd, LPARAM lParam)
+{
+    auto* c = reinterpret_cast<TitleCount*>(lParam);
+    if (IsWindowVisible(hwnd) && Caption(hwnd) == c->title)
+        ++c->count;
+    return TRUE;
+}
+
+int WindowsTitled(const std::string& title)
+{
+    TitleCount c = {title, 0};
+    EnumWindows(CountTitled, reinterpret_cast<LPARAM>(&c));
+    return c.count;
+}
+
+std::vector<std::string> ListLines(HWND list)
+{
+    std::vector<std::string> lines;
+    int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[1024] = {};
+        SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+class ReconfigLiveTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        CHMDataManager::GetInstance()->InitDataFolders();
+        HMInstallTelnetSessions();
+    }
+
+    // Opens the session and waits for the shell's prompt.
+    HWND Start(Session& s, const char* title)
+    {
+        s = Open(title);
+        if (!s)
+            return nullptr;
+        HWND window = hxtest::WaitForWindow((std::string("127.0.0.1 - ") + title).c_str(), kWaitMs);
+        if (window)
+            WaitForScreenText(window, {"\n# ", "\n$ ", "\n#\r", "\n$\r"});
+        return window;
+    }
+
+    HWND OpenReconfig(HWND window, const std::string& title)
+    {
+        PostMessageA(window, WM_SYSCOMMAND, IDM_RECONF, 0);
+        HWND dialog = hxtest::WaitForWindow((title + " Reconfiguration").c_str(), kWaitMs);
+        cfgtest::SetDialog(dialog);
+        return dialog;
+    }
+};
+
+TEST_F(ReconfigLiveTest, ApplyResizesTheServersTerminalAndRetitlesCancelSendsNothing)
+{
+    ASSERT_GT(TelnetPort(), 0);
+    Session s;
+    HWND window = Start(s, "R");
+    ASSERT_NE(window, nullptr);
+
+    // Cancel after changes: nothing reaches the session or the server.
+    ASSERT_NE(OpenReconfig(window, "R"), nullptr);
+    ASSERT_TRUE(cfgtest::SelectPanel("Window"));
+    cfgtest::Type(cfgtest::FieldOf("Columns"), "120");
+    cfgtest::ClickText("Cancel");
+    ASSERT_TRUE(hxtest::WaitUntil([] { return WindowsTitled("R Reconfiguration") == 0; }, kWaitMs));
+    SendChars(window, "stty size\r");
+    std::string text = WaitForScreenText(window, {"24 80"});
+    EXPECT_NE(text.find("24 80"), std::string::npos) << text;
+
+    // Apply: the columns reach the server, the title the window. A second request while the
+    // dialog is open only finds the first.
+    ASSERT_NE(OpenReconfig(window, "R"), nullptr);
+    PostMessageA(window, WM_SYSCOMMAND, IDM_RECONF, 0);
+    hxtest::PumpMessages(300);
+    EXPECT_EQ(WindowsTitled("R Reconfiguration"), 1);
+    ASSERT_TRUE(cfgtest::SelectPanel("Window"));
+    cfgtest::Type(cfgtest::FieldOf("Columns"), "100");
+    ASSERT_TRUE(cfgtest::SelectPanel("Window/Behaviour"));
+    cfgtest::Type(cfgtest::FieldOf("Window title:"), "Renamed");
+    cfgtest::ClickText("Apply");
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return Caption(window) == "Renamed"; }, kWaitMs)) << Caption(window);
+    SendChars(window, "stty size\r");
+    text = WaitForScreenText(window, {"24 100"});
+    EXPECT_NE(text.find("24 100"), std::string::npos) << text;
+}
+
+TEST_F(ReconfigLiveTest, EventLogListsTheConnectionAndCopiesTheSelectedLines)
+{
+    ASSERT_GT(TelnetPort(), 0);
+    Session s;
+    HWND window = Start(s, "E");
+    ASSERT_NE(window, nullptr);
+    PostMessageA(window, WM_SYSCOMMAND, IDM_SHOWLOG, 0);
+    HWND log = hxtest::WaitForWindow("E Event Log", kWaitMs);
+    ASSERT_NE(log, nullptr);
+    HWND list = GetDlgItem(log, 1001);
+    std::vector<std::string> lines = ListLines(list);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("Looking up host \"127.0.0.1\""), std::string::npos) << lines[0];
+    for (const std::string& line : lines) {
+        ASSERT_GT(line.size(), 20u);
+        EXPECT_EQ(line[4], '-');
+        EXPECT_EQ(line[19], '\t') << line;   // "yyyy-mm-dd hh:mm:ss" then a tab
+    }
+
+    // With nothing selected Copy leaves the clipboard alone.
+    SetClipboardText("untouched");
+    SendMessageA(GetDlgItem(log, 1002), BM_CLICK, 0, 0);
+    EXPECT_EQ(ClipboardText(), "untouched");
+
+    SendMessageA(list, LB_SETSEL, TRUE, 0);
+    SendMessageA(list, LB_SETSEL, TRUE, 1);
+    SendMessageA(GetDlgItem(log, 1002), BM_CLICK, 0, 0);
+    EXPECT_EQ(ClipboardText(), lines[0] + "\r\n" + lines[1] + "\r\n");
+    EXPECT_EQ(SendMessageA(list, LB_GETSELCOUNT, 0, 0), 0);
+
+    // New events reach the open window.
+    size_t before = ListLines(list).size();
+    PostMessageA(window, WM_SYSCOMMAND, IDM_RECONF, 0);
+    HWND dialog = hxtest::WaitForWindow("E Reconfiguration", kWaitMs);
+    ASSERT_NE(dialog, nullptr);
+    cfgtest::SetDialog(dialog);
+    ASSERT_TRUE(cfgtest::SelectPanel("Window"));
+    cfgtest::Type(cfgtest::FieldOf("Columns"), "90");
+    cfgtest::ClickText("Apply");
+    EXPECT_TRUE(hxtest::WaitUntil([&] {
+        std::vector<std::string> now = ListLines(list);
+        return now.size() > before && now.back().find("SB NAWS 90,24") != std::string::npos;
+    }, kWaitMs));
+    SendMessageA(log, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(hxtest::WaitUntil([] { return WindowsTitled("E Event Log") == 0; }, kWaitMs));
+}
+
+TEST_F(ReconfigLiveTest, TwoSessionsDialogsCarryTheirOwnTitles)
+{
+    ASSERT_GT(TelnetPort(), 0);
+    Session a, b;
+    HWND wa = Start(a, "alpha");
+    HWND wb = Start(b, "beta");
+    ASSERT_TRUE(wa && wb);
+    PostMessageA(wa, WM_SYSCOMMAND, IDM_SHOWLOG, 0);
+    PostMessageA(wb, WM_SYSCOMMAND, IDM_SHOWLOG, 0);
+    EXPECT_NE(hxtest::WaitForWindow("alpha Event Log", kWaitMs), nullptr);
+    EXPECT_NE(hxtest::WaitForWindow("beta Event Log", kWaitMs), nullptr);
+    PostMessageA(wa, WM_SYSCOMMAND, IDM_RECONF, 0);
+    HWND dialog = hxtest::WaitForWindow("alpha Reconfiguration", kWaitMs);
+    EXPECT_NE(dialog, nullptr);
+    EXPECT_EQ(WindowsTitled("beta Reconfiguration"), 0);
+    PostMessageA(wb, WM_SYSCOMMAND, IDM_ABOUT, 0);
+    HWND about = hxtest::WaitForWindow("About beta", kWaitMs);
+    EXPECT_NE(about, nullptr);
+    if (about)
+        SendMessageA(about, WM_COMMAND, IDOK, 0);
+    if (dialog)
+        SendMessageA(dialog, WM_CLOSE, 0, 0);
+}
+
+} // namespace
