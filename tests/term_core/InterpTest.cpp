@@ -492,6 +492,21 @@ TEST(TermStreams, EightBitStrings)
     EXPECT_EQ(f.Row(0), "abcde");
     EXPECT_EQ(f.session.windowTitle, "title");
     EXPECT_EQ(f.St().state, 0);
+    f.Feed("\033%G\033]2;\xc3\x9c" "ber\007y");
+    EXPECT_EQ(f.session.windowTitle, "\xc3\x9c" "ber") << "in UTF-8 mode 0x9C ends nothing";
+    EXPECT_EQ(f.Row(0), "abcdey");
+}
+
+// Where the line code page is UTF-8 the byte 0x9C is only ever part of a character.
+TEST(TermStreams, Utf8LineCodePageTitles)
+{
+    TermFixture f;
+    std::snprintf(f.cfg.LineCodePage, sizeof f.cfg.LineCodePage, "UTF-8");
+    f.Start();
+    f.Feed("\033]2;\xc3\x9c" "ber \xe6\x9c\xac\007x");
+    EXPECT_EQ(f.session.windowTitle, "\xc3\x9c" "ber \xe6\x9c\xac");
+    EXPECT_EQ(f.Row(0), "x");
+    EXPECT_EQ(f.St().state, 0);
 }
 
 TEST(TermStreams, AlignmentPatternHomesAndResetsTheRegion)
