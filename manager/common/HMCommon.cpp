@@ -183,3 +183,28 @@ BOOL FileExists(LPCSTR path)
         return FALSE;
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE;
 }
+
+CString QuoteCommandArgument(CString argument)
+{
+    if (!argument.IsEmpty() && argument.FindOneOf(" \t\"") < 0)
+        return argument;
+    CString quoted = "\"";
+    int backslashes = 0;
+    for (int i = 0; i < argument.GetLength(); ++i) {
+        char c = argument[i];
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes count double only before a quote.
+        int copies = c == '"' ? backslashes * 2 + 1 : backslashes;
+        for (int k = 0; k < copies; ++k)
+            quoted += '\\';
+        backslashes = 0;
+        quoted += c;
+    }
+    for (int k = 0; k < backslashes * 2; ++k)
+        quoted += '\\';
+    quoted += '"';
+    return quoted;
+}

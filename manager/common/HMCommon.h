@@ -37,3 +37,8 @@ void ListSubfolders(CString folder, CStringArray& names);
 
 // TRUE when the path names an existing file or folder.
 BOOL FileExists(LPCSTR path);
+
+// One argument of a command line as a started program's start-up code splits it again: unchanged
+// unless it is empty or holds a blank, a tab or a double quote; then in double quotes, each quote
+// escaped with a backslash and the backslashes before a quote (or the closing one) doubled.
+CString QuoteCommandArgument(CString argument);

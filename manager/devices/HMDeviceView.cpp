@@ -1,5 +1,6 @@
 #include "manager/devices/HMDeviceView.h"
 
+#include "manager/common/HMCommon.h"
 #include "manager/common/HMPaneHost.h"
 #include "manager/common/HMProgramDefs.h"
 #include "manager/datastore/HMDataManager.h"
@@ -53,6 +54,9 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
     ON_COMMAND(ID_DEVICE_GET_PARAMETERS_MANUAL, &CHMDeviceView::OnGetParametersManual)
     ON_COMMAND(ID_DEVICE_PROBE, &CHMDeviceView::OnProbe)
     ON_COMMAND(ID_DEVICE_PROBE_MANUAL, &CHMDeviceView::OnProbeManual)
+    ON_COMMAND(ID_DEVICE_CONNECT_ALL, &CHMDeviceView::OnConnectAll)
+    ON_COMMAND(ID_DEVICE_WEB_HTTP, &CHMDeviceView::OnWebHttp)
+    ON_COMMAND(ID_DEVICE_WEB_HTTPS, &CHMDeviceView::OnWebHttps)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_NEW_GROUP, &CHMDeviceView::OnUpdateNewGroup)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_RENAME, &CHMDeviceView::OnUpdateRename)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_RENAME_R, &CHMDeviceView::OnUpdateRename)
@@ -62,8 +66,8 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_REMOVE_R, &CHMDeviceView::OnUpdateRemove)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_REMOVE_V, &CHMDeviceView::OnUpdateRemove)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_REMOVE_NT, &CHMDeviceView::OnUpdateRemove)
-    ON_UPDATE_COMMAND_UI(ID_DEVICE_ADD_VIRTUAL, &CHMDeviceView::OnUpdateNotDevice)
-    ON_UPDATE_COMMAND_UI(ID_DEVICE_ADD_NT, &CHMDeviceView::OnUpdateNotDevice)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_ADD_VIRTUAL, &CHMDeviceView::OnUpdateAddVirtual)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_ADD_NT, &CHMDeviceView::OnUpdateAddNt)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_MEMO, &CHMDeviceView::OnUpdateDevice)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_MEMO_R, &CHMDeviceView::OnUpdateDevice)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_MEMO_V, &CHMDeviceView::OnUpdateDevice)
@@ -73,6 +77,9 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_GET_PARAMETERS_MANUAL, &CHMDeviceView::OnUpdateLoggedIn)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_PROBE, &CHMDeviceView::OnUpdateLoggedIn)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_PROBE_MANUAL, &CHMDeviceView::OnUpdateLoggedIn)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_CONNECT_ALL, &CHMDeviceView::OnUpdateDevice)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_WEB_HTTP, &CHMDeviceView::OnUpdateRealDevice)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_WEB_HTTPS, &CHMDeviceView::OnUpdateRealDevice)
 END_MESSAGE_MAP()
 
 namespace {
@@ -849,17 +856,24 @@ void CHMDeviceView::OnMemo()
         memo->SendMessage(WM_HM_SHOW_MEMO, reinterpret_cast<WPARAM>(&target), 0);
 }
 
-void CHMDeviceView::OnTelnet()
+// The real device of the current item; FALSE, with the not-found message, when its file is gone.
+BOOL CHMDeviceView::ReadCurrentDevice(DeviceInfo* device)
 {
     if (m_current == nullptr)
-        return;
+        return FALSE;
+    device->name = m_tree.GetItemText(m_current);
+    if (CHMDataManager::GetInstance()->ReadDeviceSection(DEVICE_KIND_REL, device))
+        return TRUE;
+    ::MessageBoxA(GetSafeHwnd(), CString("[") + device->name + "]" + "Device not found!", HM_MAIN_WINDOW_TITLE,
+                  MB_OK | MB_ICONINFORMATION);
+    return FALSE;
+}
+
+void CHMDeviceView::OnTelnet()
+{
     DeviceInfo device;
-    device.name = m_tree.GetItemText(m_current);
-    if (!CHMDataManager::GetInstance()->ReadDeviceSection(DEVICE_KIND_REL, &device)) {
-        ::MessageBoxA(GetSafeHwnd(), CString("[") + device.name + "]" + "Device not found!", HM_MAIN_WINDOW_TITLE,
-                      MB_OK | MB_ICONINFORMATION);
+    if (!ReadCurrentDevice(&device))
         return;
-    }
     ConnectRequest request;
     request.Set(device.ip, "Configure Telnet", device.TelnetPort());
     if (CWnd* console = HMGetPane(HM_PANE_CONSOLE))
@@ -896,6 +910,68 @@ void CHMDeviceView::OnProbeManual()
     dialog.DoModal();
 }
 
+void CHMDeviceView::OnConnectAll()
+{
+    if (CWnd* ports = HMGetPane(HM_PANE_PORT_LIST))
+        ports->SendMessage(WM_HM_CONNECT_ALL, 0, 0);
+}
+
+void CHMDeviceView::OnWebHttp()
+{
+    OpenWebInterface("http://");
+}
+
+void CHMDeviceView::OnWebHttps()
+{
+    OpenWebInterface("https://");
+}
+
+void CHMDeviceView::OpenWebInterface(LPCSTR scheme)
+{
+    CString notice;
+    notice.LoadString(IDS_WEB_NOTICE);
+    ::MessageBoxA(GetSafeHwnd(), notice, HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONINFORMATION);
+    DeviceInfo device;
+    if (!ReadCurrentDevice(&device))
+        return;
+    CString url = CString(scheme) + device.ip;
+    // The address is the user's text: as one argument, whatever it holds.
+    ::ShellExecuteA(nullptr, "open", "iexplore.exe", QuoteCommandArgument(url), nullptr, SW_SHOWDEFAULT);
+    CHMDataManager::GetInstance()->WriteLog("Access by [" + StationAddress() + "] to " + url);
+}
+
+// The first address of this station's host name, or an empty text.
+CString CHMDeviceView::StationAddress()
+{
+    WSADATA data;
+    if (::WSAStartup(MAKEWORD(2, 2), &data) != 0)
+        return CString();
+    CString address;
+    char host[256] = "";
+    if (::gethostname(host, sizeof host) == 0) {
+        const hostent* entry = ::gethostbyname(host);
+        if (entry != nullptr && entry->h_addrtype == AF_INET && entry->h_addr_list[0] != nullptr) {
+            in_addr first;
+            memcpy(&first, entry->h_addr_list[0], sizeof first);
+            address = ::inet_ntoa(first);
+        }
+    }
+    ::WSACleanup();
+    return address;
+}
+
+void CHMDeviceView::OnUpdateAddVirtual(CCmdUI* cmdUI)
+{
+    DWORD data = ItemData(m_current);
+    cmdUI->Enable(IsLoggedIn() && m_current != nullptr && !IsDevice(data) && (data & HM_NODE_VIRTUAL));
+}
+
+void CHMDeviceView::OnUpdateAddNt(CCmdUI* cmdUI)
+{
+    DWORD data = ItemData(m_current);
+    cmdUI->Enable(IsLoggedIn() && m_current != nullptr && !IsDevice(data) && (data & HM_NODE_NT));
+}
+
 void CHMDeviceView::OnUpdateLoggedIn(CCmdUI* cmdUI)
 {
     cmdUI->Enable(IsLoggedIn());
@@ -914,11 +990,6 @@ void CHMDeviceView::OnUpdateRename(CCmdUI* cmdUI)
 void CHMDeviceView::OnUpdateRemove(CCmdUI* cmdUI)
 {
     cmdUI->Enable(IsLoggedIn() && (ItemData(m_current) & HM_NODE_REMOVABLE));
-}
-
-void CHMDeviceView::OnUpdateNotDevice(CCmdUI* cmdUI)
-{
-    cmdUI->Enable(IsLoggedIn() && m_current != nullptr && !IsDevice(ItemData(m_current)));
 }
 
 void CHMDeviceView::OnUpdateDevice(CCmdUI* cmdUI)

@@ -74,10 +74,14 @@ protected:
     afx_msg void OnGetParametersManual();
     afx_msg void OnProbe();
     afx_msg void OnProbeManual();
+    afx_msg void OnConnectAll();
+    afx_msg void OnWebHttp();
+    afx_msg void OnWebHttps();
     afx_msg void OnUpdateNewGroup(CCmdUI* cmdUI);
     afx_msg void OnUpdateRename(CCmdUI* cmdUI);
     afx_msg void OnUpdateRemove(CCmdUI* cmdUI);
-    afx_msg void OnUpdateNotDevice(CCmdUI* cmdUI);
+    afx_msg void OnUpdateAddVirtual(CCmdUI* cmdUI);
+    afx_msg void OnUpdateAddNt(CCmdUI* cmdUI);
     afx_msg void OnUpdateDevice(CCmdUI* cmdUI);
     afx_msg void OnUpdateRealDevice(CCmdUI* cmdUI);
     afx_msg void OnUpdateLoggedIn(CCmdUI* cmdUI);
@@ -98,6 +102,9 @@ private:
     void DragTick();
     BOOL IsLoggedIn() const;
     void ShowContextMenu(HTREEITEM item);
+    BOOL ReadCurrentDevice(DeviceInfo* device);
+    void OpenWebInterface(LPCSTR scheme);
+    static CString StationAddress();
 
     CTreeCtrlEx m_tree;
     HTREEITEM m_root = nullptr;

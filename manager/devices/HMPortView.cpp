@@ -19,6 +19,7 @@ BEGIN_MESSAGE_MAP(CHMPortView, CFormView)
     ON_MESSAGE(WM_HM_CONNECT_ALL, &CHMPortView::OnConnectAll)
     ON_WM_SIZE()
     ON_WM_DESTROY()
+    ON_WM_TIMER()
     ON_NOTIFY(LVN_ITEMCHANGED, IDC_PORT_LIST, &CHMPortView::OnItemChanged)
     ON_NOTIFY(NM_CLICK, IDC_PORT_LIST, &CHMPortView::OnClick)
     ON_NOTIFY(NM_DBLCLK, IDC_PORT_LIST, &CHMPortView::OnDoubleClick)
@@ -31,13 +32,17 @@ BEGIN_MESSAGE_MAP(CHMPortView, CFormView)
     ON_COMMAND(ID_PORT_SET_SERVER_IP, &CHMPortView::OnPortSetServerIp)
     ON_COMMAND(ID_PORT_SET_SERVER_PORT, &CHMPortView::OnPortSetServerPort)
     ON_COMMAND(ID_PORT_MEMO, &CHMPortView::OnPortMemo)
+    ON_COMMAND(ID_PORT_CONNECT_HOLLIX, &CHMPortView::OnPortConnectHollix)
+    ON_COMMAND(ID_PORT_CONNECT_RDP, &CHMPortView::OnPortConnectRdp)
+    ON_COMMAND(ID_PORT_CONNECT_XWINDOW, &CHMPortView::OnPortConnectXWindow)
+    ON_COMMAND(ID_PORT_CONNECT_DIRECT, &CHMPortView::OnPortConnectDirect)
     ON_UPDATE_COMMAND_UI(ID_PORT_RENAME, &CHMPortView::OnUpdatePortRename)
     ON_UPDATE_COMMAND_UI(ID_PORT_REMOVE, &CHMPortView::OnUpdatePortRemove)
     ON_UPDATE_COMMAND_UI(ID_PORT_SET_SERVER_IP, &CHMPortView::OnUpdatePortSetServerIp)
     ON_UPDATE_COMMAND_UI(ID_PORT_SET_SERVER_PORT, &CHMPortView::OnUpdatePortSetServerPort)
     ON_UPDATE_COMMAND_UI(ID_PORT_MEMO, &CHMPortView::OnUpdatePortMemo)
     ON_UPDATE_COMMAND_UI(ID_PORT_CONNECT_HOLLIX, &CHMPortView::OnUpdatePortConnect)
-    ON_UPDATE_COMMAND_UI(ID_PORT_CONNECT_RDP, &CHMPortView::OnUpdatePortConnect)
+    ON_UPDATE_COMMAND_UI(ID_PORT_CONNECT_RDP, &CHMPortView::OnUpdatePortConnectRdp)
     ON_UPDATE_COMMAND_UI(ID_PORT_CONNECT_XWINDOW, &CHMPortView::OnUpdatePortConnect)
     ON_UPDATE_COMMAND_UI(ID_PORT_CONNECT_DIRECT, &CHMPortView::OnUpdatePortConnect)
 END_MESSAGE_MAP()
@@ -46,14 +51,22 @@ namespace {
 
 enum { COL_NO, COL_TITLE, COL_DEVICE_IP, COL_PORT, COL_SERVER_IP, COL_SERVER_PORT };
 
-// The decimal number at the start of the text; no digits give 0.
-int LeadingNumber(const CString& text)
+const int kNoPort = -1;
+
+// The decimal number at the start of the text; no digits give 0. A number beyond the last TCP
+// port gives kNoPort: cut to 16 bits it would reach another port.
+int LeadingPortNumber(const CString& text)
 {
     int value = 0;
-    for (int i = 0; i < text.GetLength() && text[i] >= '0' && text[i] <= '9'; ++i)
+    for (int i = 0; i < text.GetLength() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
+        if (value > 65535)
+            return kNoPort;
+    }
     return value;
 }
+
+const char kNoEmulator[] = "Emulator program does not exist!\r\nChoose your emulator file.";
 
 } // namespace
 
@@ -127,6 +140,7 @@ void CHMPortView::OnDraw(CDC* dc)
 
 void CHMPortView::OnDestroy()
 {
+    StopQueue();
     FreePorts();
     CFormView::OnDestroy();
 }
@@ -177,10 +191,13 @@ void CHMPortView::RefreshPortList()
     }
 }
 
+// A queue left running would go on opening sessions for nobody logged in.
 LRESULT CHMPortView::OnLoginState(WPARAM loggedIn, LPARAM)
 {
-    if (loggedIn == 0)
-        ClearRows();
+    if (loggedIn != 0)
+        return 0;
+    StopQueue();
+    ClearRows();
     return 0;
 }
 
@@ -207,6 +224,7 @@ LRESULT CHMPortView::OnClearPorts(WPARAM, LPARAM)
 
 LRESULT CHMPortView::OnConnectAll(WPARAM, LPARAM)
 {
+    ConnectAll();
     return 0;
 }
 
@@ -460,8 +478,7 @@ void CHMPortView::ConnectPort(PortInfo port)
             return;
         CString program = CHMDataManager::GetInstance()->GetRemoteAccessPath();
         if (program.IsEmpty()) {
-            ::MessageBoxA(GetSafeHwnd(), "Emulator program does not exist!\r\nChoose your emulator file.",
-                          HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONWARNING);
+            ShowNoEmulator();
             return;
         }
         ::ShellExecuteA(nullptr, "open", program, CString("/v ") + port.server_ip, nullptr, SW_SHOWDEFAULT);
@@ -469,8 +486,11 @@ void CHMPortView::ConnectPort(PortInfo port)
     }
     if (port.enableFlags == 0 || port.portText == "-----")
         return;
+    int number = LeadingPortNumber(port.portText);
+    if (number == kNoPort)
+        return;
     ConnectRequest request;
-    request.Set(port.device_ip, port.porttitle, LeadingNumber(port.portText));
+    request.Set(port.device_ip, port.porttitle, number);
     UINT message = (port.memo == "EXTEND" && port.portText != "0") ? WM_HM_CONNECT_EXTEND_PORT : WM_HM_CONNECT_PORT;
     if (CWnd* console = HMGetPane(HM_PANE_CONSOLE))
         console->SendMessage(message, reinterpret_cast<WPARAM>(&request), 0);
@@ -580,8 +600,168 @@ void CHMPortView::OnUpdatePortMemo(CCmdUI* cmdUI)
     cmdUI->Enable(IsLoggedIn() && (m_viewFlags & 0x04) && m_selectedRow != -1);
 }
 
-// The connect commands come with the connect queue; until then they are offered to nobody.
 void CHMPortView::OnUpdatePortConnect(CCmdUI* cmdUI)
 {
-    cmdUI->Enable(FALSE);
+    cmdUI->Enable(IsLoggedIn() && (m_viewFlags & 0x10) && m_selectedRow != -1 && !IsRdp(m_currentPort));
+}
+
+void CHMPortView::OnUpdatePortConnectRdp(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(IsLoggedIn() && m_selectedRow != -1 && IsRdp(m_currentPort));
+}
+
+// ---- Connect queue ----
+
+BOOL CHMPortView::HasSelectionMark()
+{
+    return m_list.GetSafeHwnd() != nullptr &&
+           static_cast<int>(m_list.SendMessage(LVM_GETSELECTIONMARK, 0, 0)) != -1;
+}
+
+void CHMPortView::StartQueue(UINT_PTR timerId)
+{
+    if (m_queue.count == 0)
+        return;
+    m_connectBusy = TRUE;
+    SetTimer(timerId, 200, nullptr);
+}
+
+void CHMPortView::StopQueue()
+{
+    if (GetSafeHwnd() != nullptr) {
+        KillTimer(HM_TIMER_CONNECT_ALL);
+        KillTimer(HM_TIMER_CONNECT_SELECTED);
+    }
+    m_queue.count = 0;
+    m_queue.next = -1;
+    m_connectBusy = FALSE;
+}
+
+void CHMPortView::ConnectAll()
+{
+    if (m_connectBusy || m_list.GetItemCount() == 0)
+        return;
+    m_queue.count = 0;
+    m_queue.next = 0;
+    POSITION pos = m_portList.GetHeadPosition();
+    while (pos != nullptr && m_queue.count < HM_CONNECT_QUEUE_SIZE) {
+        PortInfo& item = m_queue.items[m_queue.count++];
+        item.Reset();
+        item = *static_cast<PortInfo*>(m_portList.GetNext(pos));
+        item.MakeDisplayTexts();
+    }
+    StartQueue(HM_TIMER_CONNECT_ALL);
+}
+
+// The redirections of Hollix Port and Direct Connect go to the queued copies only: the view's own
+// records stay as stored, so a later rename or server edit finds its port by the stored keys.
+void CHMPortView::QueueSelected(QueueMode mode)
+{
+    if (m_connectBusy || !HasSelectionMark())
+        return;
+    if (mode != QUEUE_RDP) {
+        m_currentPort = nullptr;
+        CHMDataManager::GetInstance()->GetPortList(GetDeviceKind(), m_device.name, &m_portList);
+        UpdateCurrentPort();
+    }
+    m_queue.count = 0;
+    m_queue.next = 0;
+    int rows = m_list.GetItemCount();
+    for (int row = 0; row < rows && m_queue.count < HM_CONNECT_QUEUE_SIZE; ++row) {
+        if (!(m_list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED))
+            continue;
+        PortInfo* record = GetRowRecord(row);
+        if (record == nullptr)
+            continue;
+        record->MakeDisplayTexts();
+        PortInfo copy = *record;
+        if (mode == QUEUE_HOLLIX) {
+            copy.memo = "";
+        } else if (mode == QUEUE_DIRECT) {
+            copy.device_ip = m_list.GetItemText(row, COL_SERVER_IP);
+            copy.portText = m_list.GetItemText(row, COL_SERVER_PORT);
+            copy.localport = copy.portText;
+            copy.memo = "EXTEND";
+            copy.porttitle = "Telnet";
+        }
+        PortInfo& item = m_queue.items[m_queue.count++];
+        item.Reset();
+        item = copy;
+        item.MakeDisplayTexts();
+    }
+    StartQueue(HM_TIMER_CONNECT_SELECTED);
+}
+
+// One port a tick. A tick that comes while a port is still being opened (its message box up)
+// waits, so the boxes of a queue come one at a time; the period starts again after each port, so
+// that a late tick is never followed by an early one.
+void CHMPortView::OnConnectTimer(UINT_PTR timerId)
+{
+    if (m_inConnect)
+        return;
+    if (m_queue.next < 0 || m_queue.next >= m_queue.count) {
+        KillTimer(timerId);
+        m_connectBusy = FALSE;
+        return;
+    }
+    PortInfo port = m_queue.items[m_queue.next++];
+    m_inConnect = TRUE;
+    ConnectPort(port);
+    m_inConnect = FALSE;
+    if (m_connectBusy)
+        SetTimer(timerId, 200, nullptr);
+}
+
+void CHMPortView::OnTimer(UINT_PTR timerId)
+{
+    if (timerId == HM_TIMER_CONNECT_ALL || timerId == HM_TIMER_CONNECT_SELECTED) {
+        OnConnectTimer(timerId);
+        return;
+    }
+    CFormView::OnTimer(timerId);
+}
+
+void CHMPortView::ShowNoEmulator()
+{
+    ::MessageBoxA(GetSafeHwnd(), kNoEmulator, HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONWARNING);
+}
+
+void CHMPortView::ConnectXServer(const PortInfo& port)
+{
+    if (port.server_ip.IsEmpty())
+        return;
+    CString program = CHMDataManager::GetInstance()->GetXManagerPath();
+    if (program.IsEmpty()) {
+        ShowNoEmulator();
+        return;
+    }
+    ::ShellExecuteA(nullptr, "open", program, CString(":[0] -query ") + port.server_ip, nullptr, SW_SHOWDEFAULT);
+}
+
+void CHMPortView::OnPortConnectHollix()
+{
+    QueueSelected(QUEUE_HOLLIX);
+}
+
+void CHMPortView::OnPortConnectDirect()
+{
+    QueueSelected(QUEUE_DIRECT);
+}
+
+void CHMPortView::OnPortConnectRdp()
+{
+    QueueSelected(QUEUE_RDP);
+}
+
+void CHMPortView::OnPortConnectXWindow()
+{
+    if (!HasSelectionMark())
+        return;
+    int rows = m_list.GetItemCount();
+    for (int row = 0; row < rows; ++row) {
+        if (!(m_list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED))
+            continue;
+        if (PortInfo* record = GetRowRecord(row))
+            ConnectXServer(*record);
+    }
 }

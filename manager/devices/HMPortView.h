@@ -6,6 +6,18 @@
 #include "manager/common/ListCtrlEx.h"
 #include "manager/datastore/HMRecords.h"
 
+#define HM_TIMER_CONNECT_SELECTED 6001
+#define HM_TIMER_CONNECT_ALL 7001
+#define HM_CONNECT_QUEUE_SIZE 64
+
+// The ports waiting to be opened, one per tick of the connect timer; copies, so that the list may
+// change while they wait.
+struct ConnectQueue {
+    PortInfo items[HM_CONNECT_QUEUE_SIZE];
+    int count = 0;
+    int next = -1;
+};
+
 class CHMPortView : public CFormView {
     DECLARE_DYNCREATE(CHMPortView)
 protected:
@@ -26,7 +38,15 @@ public:
     int FindRow(int column, CString text);
     // Opens one port at once in the console pane (or the remote-desktop client for its server).
     void ConnectPort(PortInfo port);
+    void ConnectXServer(const PortInfo& port);
     void RemoveSelectedPorts();
+    // Queues every listed port (Connect All); nothing while a queue runs.
+    void ConnectAll();
+    // What the commands on the selected rows queue.
+    enum QueueMode { QUEUE_HOLLIX, QUEUE_DIRECT, QUEUE_RDP };
+    void QueueSelected(QueueMode mode);
+    BOOL IsConnectBusy() const { return m_connectBusy; }
+    const ConnectQueue& GetQueue() const { return m_queue; }
 
     int GetDeviceKind() const;
     int GetRowCount() { return m_list.GetItemCount(); }
@@ -44,6 +64,7 @@ protected:
     afx_msg LRESULT OnConnectAll(WPARAM, LPARAM);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnDestroy();
+    afx_msg void OnTimer(UINT_PTR timerId);
     afx_msg void OnItemChanged(NMHDR* header, LRESULT* result);
     afx_msg void OnClick(NMHDR* header, LRESULT* result);
     afx_msg void OnDoubleClick(NMHDR* header, LRESULT* result);
@@ -57,12 +78,17 @@ protected:
     afx_msg void OnPortSetServerIp();
     afx_msg void OnPortSetServerPort();
     afx_msg void OnPortMemo();
+    afx_msg void OnPortConnectHollix();
+    afx_msg void OnPortConnectRdp();
+    afx_msg void OnPortConnectXWindow();
+    afx_msg void OnPortConnectDirect();
     afx_msg void OnUpdatePortRename(CCmdUI* cmdUI);
     afx_msg void OnUpdatePortRemove(CCmdUI* cmdUI);
     afx_msg void OnUpdatePortSetServerIp(CCmdUI* cmdUI);
     afx_msg void OnUpdatePortSetServerPort(CCmdUI* cmdUI);
     afx_msg void OnUpdatePortMemo(CCmdUI* cmdUI);
     afx_msg void OnUpdatePortConnect(CCmdUI* cmdUI);
+    afx_msg void OnUpdatePortConnectRdp(CCmdUI* cmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -76,6 +102,11 @@ private:
     BOOL StoreRecord(PortInfo* record, CString oldTitle);
     void SetRowImageBit(int row, int bit, BOOL on);
     BOOL IsLoggedIn() const;
+    BOOL HasSelectionMark();
+    void StartQueue(UINT_PTR timerId);
+    void StopQueue();
+    void OnConnectTimer(UINT_PTR timerId);
+    void ShowNoEmulator();
 
     DeviceInfo m_device;
     CPtrList m_portList;            // PortInfo*, owned, row i shows element i
@@ -86,5 +117,8 @@ private:
     BOOL m_editTitle = TRUE;
     BOOL m_editServerPort = FALSE;
     PortInfo* m_currentPort = nullptr;
+    ConnectQueue m_queue;
+    BOOL m_connectBusy = FALSE;
+    BOOL m_inConnect = FALSE;       // a tick is opening a port (and may be showing a message box)
     CListCtrlEx m_list;
 };

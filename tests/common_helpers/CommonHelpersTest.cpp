@@ -3,8 +3,10 @@
 #include "manager/common/HMCommon.h"
 
 #include <gtest/gtest.h>
+#include <shellapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -154,4 +156,35 @@ TEST(CipherWrappers, RoundTripLinesLongerThanTheOldWorkBuffer)
     CString stored = EncryptString(memo.c_str());
     EXPECT_EQ(stored.GetLength(), static_cast<int>(memo.size()));
     EXPECT_EQ(DecryptString(stored).str(), memo);
+}
+
+// An argument comes back whole from the system's own split of a command line, and one that needs
+// no quotes is left as it is.
+TEST(QuoteCommandArgument, SurvivesTheCommandLineSplit)
+{
+    struct {
+        const char* argument;
+        const char* quoted;
+    } cases[] = {
+        {"http://10.0.0.1", "http://10.0.0.1"},
+        {"a\\b\\", "a\\b\\"},
+        {"", "\"\""},
+        {"http://10.0.0.1 x", "\"http://10.0.0.1 x\""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"tab\there\\", "\"tab\there\\\\\""},
+        {"a\\\"b", "\"a\\\\\\\"b\""},
+    };
+    for (const auto& c : cases) {
+        CString quoted = QuoteCommandArgument(c.argument);
+        EXPECT_EQ(std::string(quoted), c.quoted) << c.argument;
+        std::string line = std::string("program ") + static_cast<LPCSTR>(quoted);
+        std::wstring wide(line.begin(), line.end());
+        int count = 0;
+        LPWSTR* argv = ::CommandLineToArgvW(wide.c_str(), &count);
+        ASSERT_NE(argv, nullptr);
+        ASSERT_EQ(count, 2) << line;
+        std::wstring expected(c.argument, c.argument + strlen(c.argument));
+        EXPECT_TRUE(expected == argv[1]) << line;
+        ::LocalFree(argv);
+    }
 }

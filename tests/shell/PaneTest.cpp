@@ -23,6 +23,7 @@
 #include "manager/telnet/HMConsoleView.h"
 #include "res/HollixManager/resource.h"
 #include "tests/harness/HxTest.h"
+#include "tests/shell/RecordingSession.h"
 
 #include <gtest/gtest.h>
 
@@ -393,45 +394,9 @@ TEST_F(PaneTest, SplitterPaneHoldsSeveralViewsOneShown)
     splitter.DestroyWindow();
 }
 
-// A session that only records what the console view does with it.
-class RecordingSession : public IHMConsoleSession {
-public:
-    void Setup(LPCSTR title, HWND) override { m_title = title; }
-    void SetAddress(LPCSTR address, int port) override
-    {
-        m_address = address;
-        m_port = port;
-    }
-    BOOL Start() override { return TRUE; }
-    BOOL IsRunning() override { return TRUE; }
-    void PostQuit() override {}
-    void Stop() override {}
-    HWND GetWindow() override { return nullptr; }
-    CString GetAddress() override { return m_address; }
-    CString GetTitle() override { return m_title; }
-    BOOL HasFocus() override { return TRUE; }
-    BOOL IsIconic() override { return FALSE; }
-    void ShowWindow(int) override {}
-    void Focus() override {}
-    void MoveWindow(int, int) override {}
-    void RequestResize(int, int) override {}
-    void SetTermSize(int, int) override {}
-    void SetDefaultForeground(COLORREF) override {}
-    void RestoreDefaultForeground() override {}
-    void ForwardKey(UINT, WPARAM, LPARAM) override {}
-    void SetArranging(BOOL) override {}
-    CSize GetCellSize() override { return CSize(8, 16); }
-    CString GetFontName() override { return "Courier New"; }
-    int GetFontSize() override { return 10; }
-
-    CString m_title;
-    CString m_address;
-    int m_port = 0;
-};
-
 IHMConsoleSession* MakeRecordingSession()
 {
-    return new RecordingSession;
+    return RecordingSession::Make();
 }
 
 TEST_F(PaneTest, ConsoleReusesSessionsAndNumbersExtraOnes)

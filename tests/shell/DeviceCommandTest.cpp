@@ -1,0 +1,629 @@
+// The commands that open ports and start outside programs, on the real main frame with its real
+// panes: the connect queue of the port list, the connect commands, Remove, and the tree's web
+// interface and Connect All. Sessions are recording sessions; the remote-desktop client, the X
+// server and the web browser are this program itself, copied under their names, recording the
+// command line it was given.
+
+#include "framework/Framework.h"
+#include "framework/CSingleDocTemplate.h"
+#include "manager/common/HMCommon.h"
+#include "manager/datastore/HMDataManager.h"
+#include "manager/devices/HMDeviceMessages.h"
+#include "manager/devices/HMDeviceView.h"
+#include "manager/devices/HMPortView.h"
+#include "manager/shell/HollixManagerDoc.h"
+#include "manager/shell/HollixManagerView.h"
+#include "manager/shell/MainFrame.h"
+#include "manager/telnet/HMConsoleMessages.h"
+#include "manager/telnet/HMConsoleView.h"
+#include "res/HollixManager/resource.h"
+#include "tests/dialogs/DialogDriver.h"
+#include "tests/harness/HxTest.h"
+#include "tests/shell/RecordingSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace dlgtest;
+
+namespace {
+
+class TestApp : public CWinApp {
+public:
+    TestApp() : CWinApp("HollixManager") {}
+};
+
+TestApp theApp;
+CMainFrame* g_frame = nullptr;
+
+const char kNoEmulator[] = "Emulator program does not exist!";
+const char* const kStandIns[] = {"rdp.exe", "xserver.exe", "iexplore.exe"};
+
+std::string Folder()
+{
+    return hxtest::ProgramFolder();
+}
+
+// The stand-ins may run from another folder: they find the log through the environment that the
+// test program hands down.
+std::string StandInLog()
+{
+    std::string inherited = hxtest::Env("HX_STANDIN_LOG");
+    return inherited.empty() ? Folder() + "standin.log" : inherited;
+}
+
+// The arguments of this program's command line: what follows the program name, as given.
+std::string Arguments()
+{
+    const char* line = ::GetCommandLineA();
+    if (*line == '"') {
+        const char* end = strchr(line + 1, '"');
+        line = end != nullptr ? end + 1 : line + strlen(line);
+    } else {
+        while (*line != '\0' && *line != ' ' && *line != '\t')
+            ++line;
+    }
+    while (*line == ' ' || *line == '\t')
+        ++line;
+    return line;
+}
+
+// Run under a stand-in's name: appends "name|arguments" to the log and ends.
+bool RunAsStandIn()
+{
+    char path[MAX_PATH];
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const char* name = strrchr(path, '\\');
+    name = name != nullptr ? name + 1 : path;
+    for (const char* standIn : kStandIns) {
+        if (lstrcmpiA(name, standIn) != 0)
+            continue;
+        std::string line = std::string(standIn) + "|" + Arguments() + "\n";
+        HANDLE file = ::CreateFileA(StandInLog().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            ::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+            ::CloseHandle(file);
+        }
+        return true;
+    }
+    return false;
+}
+
+std::string InstallStandIn(const char* name)
+{
+    char self[MAX_PATH];
+    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string path = Folder() + name;
+    ::CopyFileA(self, path.c_str(), FALSE);
+    return path;
+}
+
+bool SameSize(const std::string& path, const std::string& other)
+{
+    return hxtest::FileExists(path) && hxtest::ReadFileBytes(path).size() == hxtest::ReadFileBytes(other).size();
+}
+
+// The browser is found by name: every place the shell may take iexplore.exe from gets the stand-in
+// (the system folder's file is unlinked first, as the test's prefix shares it with others), and
+// the places it takes are checked to be the stand-in before any command runs.
+bool InstallBrowserStandIn()
+{
+    char self[MAX_PATH];
+    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string local = InstallStandIn("iexplore.exe");
+    char system[MAX_PATH];
+    ::GetSystemDirectoryA(system, MAX_PATH);
+    std::string systemCopy = std::string(system) + "\\iexplore.exe";
+    ::DeleteFileA(systemCopy.c_str());
+    if (!::CopyFileA(self, systemCopy.c_str(), FALSE))
+        return false;
+    HKEY key = nullptr;
+    if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\iexplore.exe",
+                          0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    ::RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(local.c_str()),
+                     static_cast<DWORD>(local.size() + 1));
+    ::RegCloseKey(key);
+    char searched[MAX_PATH] = "";
+    char found[MAX_PATH] = "";
+    if (::SearchPathA(nullptr, "iexplore.exe", nullptr, MAX_PATH, searched, nullptr) == 0 ||
+        reinterpret_cast<INT_PTR>(::FindExecutableA("iexplore.exe", nullptr, found)) <= 32)
+        return false;
+    return SameSize(searched, self) && SameSize(found, self);
+}
+
+bool StandInSaw(const std::string& line)
+{
+    return hxtest::WaitUntil(
+        [&] { return hxtest::ReadFileBytes(StandInLog()).find(line + "\n") != std::string::npos; }, 20000);
+}
+
+CHMDataManager* Data()
+{
+    return CHMDataManager::GetInstance();
+}
+
+// Today's manager log, deciphered.
+std::string ManagerLog()
+{
+    std::string stored = hxtest::ReadFileBytes(std::string(Data()->GetLogFilePath(CTime::GetCurrentTime())));
+    std::string plain;
+    size_t start = 0;
+    while (start < stored.size()) {
+        size_t end = stored.find('\n', start);
+        if (end == std::string::npos)
+            end = stored.size();
+        std::string line = stored.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        plain += static_cast<LPCSTR>(DecryptString(line.c_str()));
+        plain += "\n";
+        start = end + 1;
+    }
+    return plain;
+}
+
+void DeleteDataFiles(const char* pattern)
+{
+    CStringArray names;
+    CString folder = Data()->GetProgramFolder() + "data";
+    if (!ListFiles(folder, pattern, names))
+        return;
+    for (int i = 0; i < names.GetSize(); ++i)
+        ::DeleteFileA(folder + "\\" + names[i]);
+}
+
+void StoreDevice(int kind, const char* name, const char* ip)
+{
+    DeviceInfo device;
+    device.name = name;
+    device.ip = ip;
+    ASSERT_TRUE(Data()->WriteDeviceSection(kind, &device));
+}
+
+// A telnet port of protocol 0 at the given TCP port.
+PortInfo TelnetPort(const char* title, const char* ip, const char* tcpPort)
+{
+    PortInfo port;
+    port.Reset();
+    port.benable = "1";
+    port.protocol = "0";
+    port.destport = tcpPort;
+    port.porttitle = title;
+    port.device_ip = ip;
+    return port;
+}
+
+PortInfo ServerPort(const char* title, const char* server)
+{
+    PortInfo port;
+    port.Reset();
+    port.benable = *server != '\0' ? "8" : "0";
+    port.run_proto = "3";
+    port.porttitle = title;
+    port.server_ip = server;
+    return port;
+}
+
+class DeviceCommandTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW);
+        PrepareProgram();
+        ::SetEnvironmentVariableA("HX_STANDIN_LOG", StandInLog().c_str());
+        Data()->SetExternalTerminalUse("0");
+        theApp.AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CHollixManagerDoc),
+                                                     RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CHollixManagerView)));
+        theApp.OnFileNew();
+        g_frame = CMainFrame::GetMainFrame();
+        ASSERT_NE(g_frame, nullptr);
+        g_frame->ShowWindow(SW_SHOW);
+        HMSetConsoleSessionFactory(RecordingSession::Make);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(g_frame, nullptr);
+        DeleteDataFiles("DVI_*.dat");
+        DeleteDataFiles("GRP_*.dat");
+        ::DeleteFileA(StandInLog().c_str());
+        g_frame->m_externalTerminal = 0;
+        g_frame->LoginOK();
+    }
+
+    void TearDown() override
+    {
+        if (g_frame->IsLoggedIn())
+            g_frame->Logout();
+    }
+
+    static CHMDeviceView* Tree() { return dynamic_cast<CHMDeviceView*>(g_frame->GetView(1)); }
+    static CHMPortView* Ports() { return dynamic_cast<CHMPortView*>(g_frame->GetView(2)); }
+    static CHMConsoleView* Console() { return dynamic_cast<CHMConsoleView*>(g_frame->GetView(5)); }
+    static CListCtrl* List() { return static_cast<CListCtrl*>(Ports()->GetDlgItem(IDC_PORT_LIST)); }
+
+    static RecordingSession* Session(int index)
+    {
+        return static_cast<RecordingSession*>(Console()->GetSession(index));
+    }
+
+    static void Show(const char* name, LPARAM flags)
+    {
+        DeviceInfo device;
+        device.name = name;
+        Ports()->SendMessage(WM_HM_SHOW_PORTS, reinterpret_cast<WPARAM>(&device), flags);
+    }
+
+    static void SelectRows(std::initializer_list<int> rows)
+    {
+        CListCtrl* list = List();
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            list->SetItemState(row, 0, LVIS_SELECTED);
+        for (int row : rows) {
+            list->SendMessage(LVM_SETSELECTIONMARK, 0, row);
+            list->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+        }
+    }
+
+    // A menu command through the frame's routing with the port list as the active view.
+    static void PortCommand(UINT id)
+    {
+        g_frame->SetActiveView(Ports(), FALSE);
+        g_frame->SendMessage(WM_COMMAND, id, 0);
+    }
+
+    static void TreeCommand(UINT id)
+    {
+        g_frame->SetActiveView(Tree(), FALSE);
+        g_frame->SendMessage(WM_COMMAND, id, 0);
+    }
+
+    static bool QueueDone()
+    {
+        return hxtest::WaitUntil([] { return !Ports()->IsConnectBusy(); }, 60000);
+    }
+};
+
+} // namespace
+
+// 70 ports: the first 64 open in list order, one a tick and never two within 200 ms; a second
+// Connect All while the queue runs adds nothing; a double click opens its port at once; the timer
+// stops with the queue; logging out empties a running queue.
+TEST_F(DeviceCommandTest, ConnectAllOpensSixtyFourPortsOneATick)
+{
+    StoreDevice(DEVICE_KIND_REL, "big", "10.2.0.1");
+    CPtrList ports;
+    for (int i = 1; i <= 70; ++i) {
+        char title[8];
+        wsprintfA(title, "p%02d", i);
+        ports.AddTail(new PortInfo(TelnetPort(title, "10.2.0.1", "4001")));
+    }
+    ASSERT_TRUE(Data()->AppendPorts(DEVICE_KIND_REL, "big", &ports));
+    CHMDataManager::FreePortList(&ports);
+    Show("big", HM_PORT_FLAGS_REAL);
+    ASSERT_EQ(Ports()->GetRowCount(), 70);
+
+    Ports()->SendMessage(WM_HM_CONNECT_ALL, 0, 0);
+    ASSERT_TRUE(Ports()->IsConnectBusy());
+    EXPECT_EQ(Ports()->GetQueue().count, 64);
+    ASSERT_TRUE(hxtest::WaitUntil([] { return Console()->GetSessionCount() >= 3; }, 20000));
+    int next = Ports()->GetQueue().next;
+    Ports()->SendMessage(WM_HM_CONNECT_ALL, 0, 0);
+    EXPECT_GE(Ports()->GetQueue().next, next) << "a second Connect All restarted the queue";
+
+    NMITEMACTIVATE click = {};
+    click.hdr.hwndFrom = List()->GetSafeHwnd();
+    click.hdr.idFrom = IDC_PORT_LIST;
+    click.hdr.code = NM_DBLCLK;
+    click.iItem = 69;
+    int before = Console()->GetSessionCount();
+    Ports()->SendMessage(WM_NOTIFY, IDC_PORT_LIST, reinterpret_cast<LPARAM>(&click));
+    ASSERT_EQ(Console()->GetSessionCount(), before + 1);
+    EXPECT_EQ(std::string(Session(before)->m_title), "p70");
+
+    ASSERT_TRUE(QueueDone());
+    hxtest::PumpMessages(600);
+    ASSERT_EQ(Console()->GetSessionCount(), 65);
+    std::vector<RecordingSession*> queued;
+    for (int i = 0; i < 65; ++i) {
+        if (Session(i)->m_title != "p70")
+            queued.push_back(Session(i));
+    }
+    ASSERT_EQ(queued.size(), 64u);
+    for (int i = 0; i < 64; ++i) {
+        char title[8];
+        wsprintfA(title, "p%02d", i + 1);
+        EXPECT_EQ(std::string(queued[i]->m_title), title);
+        EXPECT_EQ(queued[i]->m_port, 4001);
+        if (i > 0) {
+            EXPECT_GE(queued[i]->m_setupTick - queued[i - 1]->m_setupTick, 195u) << title;
+        }
+    }
+
+    Console()->SendMessage(WM_HM_CONSOLE_CLOSE_ALL, 0, 0);
+    Ports()->SendMessage(WM_HM_CONNECT_ALL, 0, 0);
+    ASSERT_TRUE(Ports()->IsConnectBusy()) << "Connect All works again once the queue is empty";
+    ASSERT_TRUE(hxtest::WaitUntil([] { return Console()->GetSessionCount() >= 1; }, 20000));
+    g_frame->Logout();
+    EXPECT_FALSE(Ports()->IsConnectBusy());
+    hxtest::PumpMessages(800);
+    EXPECT_EQ(Console()->GetSessionCount(), 0) << "the queue went on opening sessions after logout";
+}
+
+// Remote-desktop ports start the remote-desktop client with "/v" and the server; without the
+// client the message is shown and the next port still follows. XWindow Server starts the X server
+// with ":[0] -query" and the server of each selected row.
+TEST_F(DeviceCommandTest, ServersGoToTheOutsidePrograms)
+{
+    std::string rdp = InstallStandIn("rdp.exe");
+    std::string xserver = InstallStandIn("xserver.exe");
+    StoreDevice(DEVICE_KIND_VTL, "mix", "");
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "mix", ServerPort("win", "10.3.0.7")));
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "mix", ServerPort("none", "")));
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "mix", TelnetPort("t1", "10.3.0.1", "4001")));
+    Data()->SetRemoteAccessPath(rdp.c_str());
+    Show("mix", HM_PORT_FLAGS_VIRTUAL);
+    Ports()->SendMessage(WM_HM_CONNECT_ALL, 0, 0);
+    ASSERT_TRUE(QueueDone());
+    EXPECT_TRUE(StandInSaw("rdp.exe|/v 10.3.0.7"));
+    ASSERT_EQ(Console()->GetSessionCount(), 1);
+    EXPECT_EQ(std::string(Session(0)->m_title), "t1");
+
+    Console()->SendMessage(WM_HM_CONSOLE_CLOSE_ALL, 0, 0);
+    Data()->SetRemoteAccessPath("");
+    bool done = RunSteps({
+        Do([] { Ports()->SendMessage(WM_HM_CONNECT_ALL, 0, 0); }),
+        ExpectBox(kNoEmulator, IDOK),
+        [] { return Console()->GetSessionCount() == 1; },
+        [] { return !Ports()->IsConnectBusy(); },
+    }, 20000);
+    EXPECT_TRUE(done);
+
+    StoreDevice(DEVICE_KIND_REL, "xr", "10.3.1.1");
+    PortInfo withServer = TelnetPort("x1", "10.3.1.1", "4001");
+    withServer.server_ip = "10.3.0.9";
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "xr", withServer));
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "xr", TelnetPort("x2", "10.3.1.1", "4002")));
+    Data()->SetXManagerPath(xserver.c_str());
+    Show("xr", HM_PORT_FLAGS_REAL);
+    SelectRows({0, 1});
+    PortCommand(ID_PORT_CONNECT_XWINDOW);
+    EXPECT_TRUE(StandInSaw("xserver.exe|:[0] -query 10.3.0.9"));
+    Data()->SetXManagerPath("");
+    done = RunSteps({Do([] { g_frame->PostMessage(WM_COMMAND, ID_PORT_CONNECT_XWINDOW, 0); }),
+                     ExpectBox(kNoEmulator, IDOK), NoBoxFor(500)});
+    EXPECT_TRUE(done);
+}
+
+// Direct Connect opens the Server IP and Server Port cells of a protocol-1 port as "Telnet",
+// always in a new session; a protocol-2 port opens nothing. Hollix Port opens the port itself and
+// drops "EXTEND" from the queued copy only. Neither changes the listed records, so a later rename
+// keeps the stored memo.
+TEST_F(DeviceCommandTest, DirectAndHollixPortChangeOnlyTheQueuedCopies)
+{
+    StoreDevice(DEVICE_KIND_REL, "dc", "10.4.0.1");
+    PortInfo one = TelnetPort("A", "10.4.0.1", "4001");
+    one.protocol = "1";
+    one.localport = "7001";
+    one.server_ip = "10.4.0.2";
+    one.destport = "2323";
+    one.memo = "EXTEND";
+    PortInfo two = TelnetPort("B", "10.4.0.1", "4002");
+    two.protocol = "2";
+    two.server_ip = "10.4.0.3";
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "dc", one));
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "dc", two));
+    Show("dc", HM_PORT_FLAGS_REAL);
+    SelectRows({0, 1});
+    for (const char* expected : {"Telnet", "Telnet (1)"}) {
+        PortCommand(ID_PORT_CONNECT_DIRECT);
+        ASSERT_TRUE(Ports()->IsConnectBusy());
+        ASSERT_TRUE(QueueDone());
+        int last = Console()->GetSessionCount() - 1;
+        ASSERT_GE(last, 0);
+        EXPECT_EQ(std::string(Session(last)->m_title), expected);
+        EXPECT_EQ(std::string(Session(last)->m_address), "10.4.0.2");
+        EXPECT_EQ(Session(last)->m_port, 2323);
+    }
+    EXPECT_EQ(Console()->GetSessionCount(), 2) << "the protocol-2 port opened something";
+
+    Console()->SendMessage(WM_HM_CONSOLE_CLOSE_ALL, 0, 0);
+    SelectRows({0});
+    for (int i = 0; i < 2; ++i) {
+        PortCommand(ID_PORT_CONNECT_HOLLIX);
+        ASSERT_TRUE(QueueDone());
+    }
+    ASSERT_EQ(Console()->GetSessionCount(), 1) << "Hollix Port asked for a new session";
+    EXPECT_EQ(std::string(Session(0)->m_title), "A");
+    EXPECT_EQ(std::string(Session(0)->m_address), "10.4.0.1");
+    EXPECT_EQ(Session(0)->m_port, 7001);
+
+    ASSERT_NE(Ports()->GetRowRecord(0), nullptr);
+    EXPECT_EQ(std::string(Ports()->GetRowRecord(0)->porttitle), "A");
+    Ports()->RenamePort(0, "A2");
+    PortInfo stored;
+    stored.porttitle = "A2";
+    ASSERT_TRUE(Data()->ReadPort(DEVICE_KIND_REL, "dc", &stored));
+    EXPECT_EQ(std::string(stored.memo), "EXTEND");
+    EXPECT_EQ(std::string(stored.device_ip), "10.4.0.1");
+}
+
+// A port number that does not fit 16 bits opens nothing (cut, it would reach another port).
+TEST_F(DeviceCommandTest, PortNumbersBeyondTheLastTcpPortAreRefused)
+{
+    struct {
+        const char* port;
+        int opened;
+    } cases[] = {{"70000", -1}, {"65536", -1}, {"99999999999", -1}, {"65535", 65535}, {"23", 23}};
+    for (const auto& c : cases) {
+        Console()->SendMessage(WM_HM_CONSOLE_CLOSE_ALL, 0, 0);
+        PortInfo port = TelnetPort(c.port, "10.6.0.1", c.port);
+        port.MakeDisplayTexts();
+        Ports()->ConnectPort(port);
+        if (c.opened < 0) {
+            EXPECT_EQ(Console()->GetSessionCount(), 0) << c.port;
+            continue;
+        }
+        ASSERT_EQ(Console()->GetSessionCount(), 1) << c.port;
+        EXPECT_EQ(Session(0)->m_port, c.opened);
+    }
+}
+
+// Remove asks once for all selected rows; No keeps them.
+TEST_F(DeviceCommandTest, RemoveOfTwoRowsAsksOnce)
+{
+    StoreDevice(DEVICE_KIND_VTL, "rv", "");
+    for (const char* title : {"r1", "r2", "r3"})
+        ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "rv", TelnetPort(title, "10.7.0.1", "4001")));
+    Show("rv", HM_PORT_FLAGS_VIRTUAL);
+    SelectRows({0, 2});
+    bool done = RunSteps({Do([] { g_frame->SetActiveView(Ports(), FALSE);
+                                  g_frame->PostMessage(WM_COMMAND, ID_PORT_REMOVE, 0); }),
+                          ExpectBox("Are you sure delete?", IDNO), NoBoxFor(300)});
+    EXPECT_TRUE(done);
+    EXPECT_EQ(Ports()->GetRowCount(), 3);
+    done = RunSteps({Do([] { g_frame->PostMessage(WM_COMMAND, ID_PORT_REMOVE, 0); }),
+                     ExpectBox("Are you sure delete?", IDYES), NoBoxFor(300)});
+    EXPECT_TRUE(done);
+    ASSERT_EQ(Ports()->GetRowCount(), 1);
+    CPtrList stored;
+    ASSERT_TRUE(Data()->GetPortList(DEVICE_KIND_VTL, "rv", &stored));
+    ASSERT_EQ(stored.GetCount(), 1);
+    EXPECT_EQ(std::string(static_cast<PortInfo*>(stored.GetHead())->porttitle), "r2");
+    CHMDataManager::FreePortList(&stored);
+}
+
+namespace {
+
+class EnabledProbe : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on; }
+    BOOL enabled = FALSE;
+};
+
+bool IsEnabled(CCmdTarget* target, UINT id)
+{
+    EnabledProbe probe;
+    probe.m_nID = id;
+    target->OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &probe, nullptr);
+    return probe.enabled != FALSE;
+}
+
+} // namespace
+
+// Which port commands each kind of device offers, for a telnet row, a remote-desktop row and no
+// row, logged in; logged out none.
+TEST_F(DeviceCommandTest, PortCommandsFollowTheViewFlags)
+{
+    const UINT ids[] = {ID_PORT_CONNECT_HOLLIX, ID_PORT_CONNECT_RDP, ID_PORT_CONNECT_XWINDOW,
+                        ID_PORT_CONNECT_DIRECT, ID_PORT_RENAME, ID_PORT_REMOVE, ID_PORT_SET_SERVER_IP,
+                        ID_PORT_SET_SERVER_PORT, ID_PORT_MEMO};
+    struct Case {
+        LPARAM flags;
+        int row;              // 0 telnet port, 1 remote-desktop server, -1 none
+        const char* enabled;  // one letter an id above: 1 enabled, 0 not
+    } cases[] = {
+        {HM_PORT_FLAGS_REAL, 0, "101110111"},
+        {HM_PORT_FLAGS_REAL, 1, "010010101"},
+        {HM_PORT_FLAGS_REAL, -1, "000000000"},
+        {HM_PORT_FLAGS_VIRTUAL, 0, "101101000"},
+        {HM_PORT_FLAGS_VIRTUAL, 1, "010001000"},
+        {HM_PORT_FLAGS_NT, 0, "000011001"},
+        {HM_PORT_FLAGS_NT, 1, "010011001"},
+    };
+    StoreDevice(DEVICE_KIND_REL, "en", "10.8.0.1");
+    StoreDevice(DEVICE_KIND_VTL, "en", "");
+    StoreDevice(DEVICE_KIND_NT, "en", "");
+    for (int kind : {DEVICE_KIND_REL, DEVICE_KIND_VTL, DEVICE_KIND_NT}) {
+        ASSERT_TRUE(Data()->AppendPort(kind, "en", TelnetPort("t", "10.8.0.1", "4001")));
+        ASSERT_TRUE(Data()->AppendPort(kind, "en", ServerPort("s", "10.8.0.9")));
+    }
+    for (bool loggedIn : {true, false}) {
+        if (!loggedIn)
+            g_frame->Logout();
+        for (const Case& c : cases) {
+            Show("en", c.flags);
+            if (c.row >= 0) {
+                SelectRows({c.row});
+                EXPECT_EQ(Ports()->GetSelectedRow(), c.row);
+            }
+            for (size_t i = 0; i < sizeof ids / sizeof ids[0]; ++i) {
+                EXPECT_EQ(IsEnabled(Ports(), ids[i]), loggedIn && c.enabled[i] == '1')
+                    << "flags " << std::hex << c.flags << std::dec << " row " << c.row << " command " << ids[i]
+                    << " logged in " << loggedIn;
+            }
+        }
+    }
+}
+
+// The web interface shows the notice, starts the browser with the scheme and the device's address
+// and logs the access; an address with a blank reaches the browser as one quoted argument.
+TEST_F(DeviceCommandTest, WebInterfaceStartsTheBrowserAndLogsTheAccess)
+{
+    ASSERT_TRUE(InstallBrowserStandIn()) << "iexplore.exe would not be the stand-in";
+
+    DeviceInfo device;
+    device.name = "web";
+    device.ip = "10.5.0.1";
+    ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
+    ASSERT_EQ(std::string(Tree()->GetTree().GetItemText(Tree()->GetCurrentItem())), "web");
+    struct {
+        UINT id;
+        const char* url;
+    } cases[] = {{ID_DEVICE_WEB_HTTP, "http://10.5.0.1"}, {ID_DEVICE_WEB_HTTPS, "https://10.5.0.1"}};
+    for (const auto& c : cases) {
+        bool done = RunSteps({Do([&] { g_frame->SetActiveView(Tree(), FALSE);
+                                       g_frame->PostMessage(WM_COMMAND, c.id, 0); }),
+                              ExpectBox("does not reflect the changes", IDOK)});
+        EXPECT_TRUE(done);
+        EXPECT_TRUE(StandInSaw(std::string("iexplore.exe|") + c.url));
+        std::string log = ManagerLog();
+        EXPECT_NE(log.find(std::string("] to ") + c.url + "\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("] Access by ["), std::string::npos) << log;
+    }
+
+    device.ip = "10.5.0.1 x\"y";
+    ASSERT_TRUE(Data()->WriteDeviceSection(DEVICE_KIND_REL, &device));
+    bool done = RunSteps({Do([] { g_frame->PostMessage(WM_COMMAND, ID_DEVICE_WEB_HTTP, 0); }),
+                          ExpectBox("does not reflect the changes", IDOK)});
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(StandInSaw("iexplore.exe|\"http://10.5.0.1 x\\\"y\""));
+
+    ASSERT_TRUE(Data()->DeleteDevice(DEVICE_KIND_REL, "web"));
+    done = RunSteps({Do([] { g_frame->PostMessage(WM_COMMAND, ID_DEVICE_WEB_HTTPS, 0); }),
+                     ExpectBox("does not reflect the changes", IDOK), ExpectBox("[web]Device not found!", IDOK)});
+    EXPECT_TRUE(done);
+}
+
+// Connect All of the tree hands the selected device's ports to the port list's queue.
+TEST_F(DeviceCommandTest, TreeConnectAllQueuesTheDevicePorts)
+{
+    DeviceInfo device;
+    device.name = "ca";
+    device.ip = "10.9.0.1";
+    ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
+    for (const char* title : {"c1", "c2"})
+        ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "ca", TelnetPort(title, "10.9.0.1", "4001")));
+    Tree()->SendMessage(WM_HM_DEVICE_REFRESH, 0, 0);
+    ASSERT_EQ(Ports()->GetRowCount(), 2);
+    TreeCommand(ID_DEVICE_CONNECT_ALL);
+    EXPECT_TRUE(Ports()->IsConnectBusy());
+    ASSERT_TRUE(QueueDone());
+    ASSERT_EQ(Console()->GetSessionCount(), 2);
+    EXPECT_EQ(std::string(Session(1)->m_title), "c2");
+}
+
+int main(int argc, char** argv)
+{
+    if (RunAsStandIn())
+        return 0;
+    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
