@@ -63,6 +63,9 @@ BOOL CHMDeviceGetParametersByManualDlg::OnInitDialog()
     SetUpButton(m_start, IDC_GPM_START, IDB_PARAMETERS_START, IDB_PARAMETERS_START_HOVER,
                 IDB_PARAMETERS_START_PRESSED, IDB_PARAMETERS_START_DISABLED);
     SetUpButton(m_close, IDC_GPM_CLOSE, IDB_CLOSE, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED, IDB_CLOSE_DISABLED);
+    // The pictures show from the start, not only once the mouse has passed over them.
+    m_start.SetDisabled(FALSE);
+    m_close.SetDisabled(FALSE);
     m_count.SetLimitText(2);
     m_firstPort.SetLimitText(5);
     m_countSpin.SetBuddy(&m_count);

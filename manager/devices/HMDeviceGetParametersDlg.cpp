@@ -51,6 +51,9 @@ BOOL CHMDeviceGetParametersDlg::OnInitDialog()
     SetUpButton(m_start, IDC_GP_START, IDB_PARAMETERS_START, IDB_PARAMETERS_START_HOVER,
                 IDB_PARAMETERS_START_PRESSED, IDB_PARAMETERS_START_DISABLED);
     SetUpButton(m_close, IDC_GP_CLOSE, IDB_CLOSE, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED, IDB_CLOSE_DISABLED);
+    // The pictures show from the start, not only once the mouse has passed over them.
+    m_start.SetDisabled(FALSE);
+    m_close.SetDisabled(FALSE);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
     m_list.InsertColumn(COLUMN_NAME, "DeviceName", LVCFMT_LEFT, 130);
     m_list.InsertColumn(COLUMN_IP, "IP Address", LVCFMT_LEFT, 105);

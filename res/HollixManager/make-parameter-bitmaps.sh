@@ -10,8 +10,8 @@ out() { local name=$1; shift; convert "$@" -alpha off -type TrueColor "BMP3:$nam
 states=("normal:#d8e2f4:#1c2c50" "hover:#eef3fc:#1c2c50" "pressed:#9fb4dc:#ffffff" "disabled:#c8c8c8:#8a8a8a")
 for s in "${states[@]}"; do
   IFS=: read -r state bg fg <<<"$s"
-  out "parameters_start_${state}.bmp" -size 52x28 "xc:$bg" -fill none -stroke '#30406a' \
-      -draw "rectangle 0,0 51,27" -stroke none -fill "$fg" -font $FB -pointsize 11 -gravity center \
+  out "parameters_start_${state}.bmp" -size 52x24 "xc:$bg" -fill none -stroke '#30406a' \
+      -draw "rectangle 0,0 51,23" -stroke none -fill "$fg" -font $FB -pointsize 11 -gravity center \
       -annotate +0+0 Start
 done
 

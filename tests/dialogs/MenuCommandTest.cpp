@@ -10,8 +10,11 @@
 #include "manager/shell/HollixManagerView.h"
 #include "manager/shell/MainFrame.h"
 #include "manager/telnet/HMConsoleMessages.h"
+#include "manager/devices/HMDeviceView.h"
+#include "manager/devices/HMPortView.h"
 #include "res/HollixManager/DeviceDialogsRes.h"
 #include "res/HollixManager/MenuDialogsRes.h"
+#include "res/HollixManager/ParametersRes.h"
 #include "res/HollixManager/resource.h"
 #include "tests/dialogs/DialogDriver.h"
 #include "tests/harness/HxTest.h"
@@ -90,6 +93,8 @@ const DialogCommand kDialogs[] = {
     {ID_SYSLOG_CONFIG, "Syslog Configurations", IDC_SC_CANCEL},
     {ID_DEVICE_PROBE, "Probe", IDC_PROBE_CLOSE},
     {ID_DEVICE_PROBE_MANUAL, "Add device by manual", IDC_PROBE_CLOSE},
+    {ID_DEVICE_GET_PARAMETERS, "Get Parameters", IDC_GP_CLOSE},
+    {ID_DEVICE_GET_PARAMETERS_MANUAL, " Get Parameters By Manual", IDC_GPM_CLOSE},
 };
 
 class MenuCommandTest : public testing::Test {
@@ -112,6 +117,8 @@ protected:
         CWnd* tree = frame->GetView(HM_PANE_DEVICE_TREE);
         ASSERT_NE(tree, nullptr);
         g_tree = tree->GetSafeHwnd();
+        // The device commands reach the tree while it is the active pane.
+        frame->SetActiveView(static_cast<CView*>(tree));
         ::SetWindowsHookExA(WH_CALLWNDPROC, WatchTree, nullptr, ::GetCurrentThreadId());
     }
 
@@ -293,5 +300,60 @@ TEST_F(MenuCommandTest, ImportThroughTheFrameReloadsTheDeviceTree)
         [] { return FindPopup("Import/Export") == nullptr; },
     });
     EXPECT_TRUE(done);
+    SetLogin(false);
+}
+
+// Ports made by hand for the device selected in the tree show in the port list once the dialog's
+// work is done, through the real frame and panes.
+TEST_F(MenuCommandTest, PortsMadeByHandShowInThePortListOfTheSelectedDevice)
+{
+    SetLogin(true);
+    CHMDeviceView* tree = static_cast<CHMDeviceView*>(frame->GetView(1));
+    CHMPortView* ports = static_cast<CHMPortView*>(frame->GetView(2));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(ports, nullptr);
+    DeviceInfo device;
+    device.name = "byhand";
+    device.ip = "127.0.0.71";
+    device.mac = "00-11-22-33-44-71";
+    ASSERT_TRUE(tree->AddDevice(device, HM_NODE_REAL));
+    HTREEITEM item = tree->FindItemByLabel(tree->GetRealItem(), "byhand");
+    ASSERT_NE(item, nullptr);
+    tree->GetTree().SelectItem(item);
+    EXPECT_EQ(ports->GetRowCount(), 0);
+    HWND dialog = nullptr;
+    bool done = RunSteps({
+        Do([] { PostCommand(ID_DEVICE_GET_PARAMETERS_MANUAL); }),
+        [&] {
+            dialog = FindPopup(" Get Parameters By Manual");
+            if (dialog == nullptr)
+                return false;
+            EXPECT_EQ(ItemText(dialog, IDC_GPM_DEVICE), "byhand");
+            SetItemText(dialog, IDC_GPM_COUNT, "3");
+            SetItemText(dialog, IDC_GPM_FIRST_PORT, "6001");
+            ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_GPM_START, STN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_GPM_START)));
+            return true;
+        },
+        [] {
+            HWND box = FindPopup(kCaption);
+            if (box == nullptr)
+                return false;
+            EXPECT_NE(PopupText(box).find("Completed the get parameters by manual!"), std::string::npos);
+            Answer(box, IDOK);
+            return true;
+        },
+        [&] {
+            if (ports->GetRowCount() != 3)
+                return false;
+            ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_GPM_CLOSE, STN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_GPM_CLOSE)));
+            return true;
+        },
+        [] { return FindPopup(" Get Parameters By Manual") == nullptr; },
+    }, 20000);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(ports->GetRowCount(), 3);
+    CHMDataManager::GetInstance()->DeleteDevice(DEVICE_KIND_REL, "byhand");
     SetLogin(false);
 }
