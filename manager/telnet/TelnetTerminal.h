@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-struct tree234;
+class LineStore;
 struct LogContext;
 class TermSession;
 
@@ -90,9 +90,9 @@ struct TermState {
     int compat = TCOMPAT_ALL;
     char idReply[32] = "\033[?6c";
 
-    tree234* screen = nullptr;
-    tree234* scrollback = nullptr;
-    tree234* alt = nullptr;
+    LineStore* screen = nullptr;
+    LineStore* scrollback = nullptr;
+    LineStore* alt = nullptr;
     int rows = 0, cols = 0, savelines = 0;
     int pushed = 0;             // scrollback lines pushed off the screen since the last resize
     int altNonBlank = 0;
@@ -206,6 +206,10 @@ public:
     CTelnetTerminal(const CTelnetTerminal&) = delete;
     CTelnetTerminal& operator=(const CTelnetTerminal&) = delete;
 
+    // The store of the screen, scrollback and alternate-screen lines, for the next Init (a ring of
+    // line pointers when none is given; tests compare it with other stores).
+    void SetLineStoreFactory(LineStore* (*make)()) { m_makeLineStore = make; }
+
     // The state: made from the settings, not yet sized. sys must outlive the terminal.
     void Init(const SessionConfig& cfg, const TermCodePages& sys = term_system_codepages());
     TermState* State() { return m_st.get(); }
@@ -267,7 +271,7 @@ private:
     // Screen model (TelnetTerminalScreen.cpp).
     void FreeState();
     unsigned* NewLine(int cols, unsigned fill) const;
-    unsigned* ResizeLineAt(tree234* tree, int index, unsigned* line);
+    unsigned* ResizeLineAt(LineStore* tree, int index, unsigned* line);
     void Scroll(int top, int bottom, int lines, bool toScrollback);
     void SwapScreen(int which, bool reset, bool keepCursor);
     void MoveCursor(int x, int y, int marginMode);
@@ -277,7 +281,7 @@ private:
     void CheckBoundary(int x, int y);
     void CheckBoundaryIn(unsigned* line, int x);
     void SetEraseChar();
-    int LastNonBlank(tree234* tree) const;
+    int LastNonBlank(LineStore* tree) const;
     void InvalidateDisplay();
     void SetLineMode(unsigned mode);
     void ResetTabs(int from);
@@ -324,6 +328,9 @@ private:
     TermPos Spread(TermPos p, int dir);
     termwchar CellToUnicode(unsigned cell, const TermState& st);
 
+    LineStore* MakeLineStore() const;
+
     TermSession* m_session;
     std::unique_ptr<TermState> m_st;
+    LineStore* (*m_makeLineStore)() = nullptr;
 };

@@ -5,7 +5,7 @@
 #include "manager/telnet/term/MemAlloc.h"
 #include "manager/telnet/term/SessionLog.h"
 #include "manager/telnet/term/TermSession.h"
-#include "manager/telnet/term/Tree234.h"
+#include "manager/telnet/term/LineStore.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,13 +18,13 @@ unsigned long SteadyTick()
     return static_cast<unsigned long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void FreeLines(tree234* tree)
+void FreeLines(LineStore* store)
 {
-    if (!tree)
+    if (!store)
         return;
-    while (tree234_count(tree) > 0)
-        mem_free(tree234_delete_at(tree, 0));
-    tree234_free(tree);
+    while (store->Count() > 0)
+        mem_free(store->DeleteAt(0));
+    delete store;
 }
 
 int LineCols(const unsigned* line) { return static_cast<int>(line[0]); }
@@ -33,6 +33,11 @@ unsigned& LineAttr(unsigned* line) { return line[line[0] + 1]; }
 } // namespace
 
 CTelnetTerminal::CTelnetTerminal(TermSession* session) : m_session(session) {}
+
+LineStore* CTelnetTerminal::MakeLineStore() const
+{
+    return m_makeLineStore ? m_makeLineStore() : new LineRing;
+}
 
 CTelnetTerminal::~CTelnetTerminal()
 {
@@ -67,9 +72,9 @@ void CTelnetTerminal::Init(const SessionConfig& cfg, const TermCodePages& sys)
     st.tables = &st.ownTables;
     bytechain_init(&st.inbuf);
     bytechain_init(&st.printerBuf);
-    st.screen = tree234_create(nullptr);
-    st.scrollback = tree234_create(nullptr);
-    st.alt = tree234_create(nullptr);
+    st.screen = MakeLineStore();
+    st.scrollback = MakeLineStore();
+    st.alt = MakeLineStore();
     for (int i = 0; i < 256; ++i)
         st.wordness[i] = cfg.Wordness[i];
     PowerOn(true);
@@ -102,7 +107,7 @@ unsigned* CTelnetTerminal::NewLine(int cols, unsigned fill) const
     return line;
 }
 
-unsigned* CTelnetTerminal::ResizeLineAt(tree234* tree, int index, unsigned* line)
+unsigned* CTelnetTerminal::ResizeLineAt(LineStore* store, int index, unsigned* line)
 {
     const int cols = m_st->cols;
     const int old = LineCols(line);
@@ -110,13 +115,13 @@ unsigned* CTelnetTerminal::ResizeLineAt(tree234* tree, int index, unsigned* line
         return line;
     const unsigned attr = LineAttr(line) & TLATTR_MODE;
     m_st->cacheRow = -1;
-    tree234_delete_at(tree, index);
+    store->DeleteAt(index);
     line = static_cast<unsigned*>(mem_realloc(line, static_cast<size_t>(cols) + 2, sizeof(unsigned)));
     for (int i = old + 1; i <= cols; ++i)
         line[i] = TCELL_BLANK;
     line[0] = static_cast<unsigned>(cols);
     line[cols + 1] = attr;
-    tree234_add_at(tree, line, index);
+    store->InsertAt(index, line);
     return line;
 }
 
@@ -125,16 +130,16 @@ unsigned* CTelnetTerminal::Line(int y)
     TermState& st = *m_st;
     if (y >= 0 && y == st.cacheRow)
         return st.cacheLine;
-    tree234* tree = st.screen;
+    LineStore* store = st.screen;
     int index = y;
     if (y < 0) {
-        tree = st.scrollback;
-        index = tree234_count(tree) + y;
+        store = st.scrollback;
+        index = store->Count() + y;
     }
-    if (index < 0 || index >= tree234_count(tree))
+    if (index < 0 || index >= store->Count())
         return nullptr;
-    unsigned* line = static_cast<unsigned*>(tree234_index(tree, index));
-    line = line ? ResizeLineAt(tree, index, line) : nullptr;
+    unsigned* line = store->At(index);
+    line = line ? ResizeLineAt(store, index, line) : nullptr;
     if (y >= 0 && line) {
         st.cacheRow = y;
         st.cacheLine = line;
@@ -144,7 +149,7 @@ unsigned* CTelnetTerminal::Line(int y)
 
 int CTelnetTerminal::ScrollbackLength() const
 {
-    return tree234_count(m_st->scrollback);
+    return m_st->scrollback->Count();
 }
 
 void CTelnetTerminal::SetEraseChar()
@@ -227,39 +232,39 @@ void CTelnetTerminal::Resize(int rows, int cols, int savelines)
     st.cacheRow = -1;
     st.marginT = 0;
     st.cols = cols;
-    while (tree234_count(st.screen) < rows) {
-        if (st.pushed > 0 && tree234_count(st.scrollback) > 0) {
-            unsigned* line = static_cast<unsigned*>(tree234_delete_at(st.scrollback, tree234_count(st.scrollback) - 1));
-            tree234_add_at(st.screen, line, 0);
+    while (st.screen->Count() < rows) {
+        if (st.pushed > 0 && st.scrollback->Count() > 0) {
+            unsigned* line = st.scrollback->DeleteAt(st.scrollback->Count() - 1);
+            st.screen->InsertAt(0, line);
             --st.pushed;
             ++st.curY;
             ++st.saved.y;
         } else {
-            tree234_add_at(st.screen, NewLine(cols, TCELL_BLANK), tree234_count(st.screen));
+            st.screen->InsertAt(st.screen->Count(), NewLine(cols, TCELL_BLANK));
         }
     }
-    while (tree234_count(st.screen) > rows) {
+    while (st.screen->Count() > rows) {
         if (st.curY >= rows) {
-            unsigned* line = static_cast<unsigned*>(tree234_delete_at(st.screen, 0));
-            tree234_add_at(st.scrollback, line, tree234_count(st.scrollback));
+            unsigned* line = st.screen->DeleteAt(0);
+            st.scrollback->InsertAt(st.scrollback->Count(), line);
             ++st.pushed;
             --st.curY;
             --st.saved.y;
         } else {
-            mem_free(tree234_delete_at(st.screen, tree234_count(st.screen) - 1));
+            mem_free(st.screen->DeleteAt(st.screen->Count() - 1));
         }
     }
-    while (tree234_count(st.scrollback) > savelines)
-        mem_free(tree234_delete_at(st.scrollback, 0));
-    st.pushed = std::min(st.pushed, tree234_count(st.scrollback));
+    while (st.scrollback->Count() > savelines)
+        mem_free(st.scrollback->DeleteAt(0));
+    st.pushed = std::min(st.pushed, st.scrollback->Count());
     st.rows = rows;
     st.savelines = savelines;
     st.marginB = rows - 1;
     st.disptext.assign(static_cast<size_t>(rows) * (static_cast<size_t>(cols) + 1), TCELL_INVALID);
     FreeLines(st.alt);
-    st.alt = tree234_create(nullptr);
+    st.alt = MakeLineStore();
     for (int i = 0; i < rows; ++i)
-        tree234_add_at(st.alt, NewLine(cols, st.eraseChar), i);
+        st.alt->InsertAt(i, NewLine(cols, st.eraseChar));
     st.altNonBlank = 0;
     const int oldTabs = static_cast<int>(st.tabs.size());
     st.tabs.resize(static_cast<size_t>(cols));
@@ -325,10 +330,10 @@ void CTelnetTerminal::SwapScreen(int which, bool reset, bool keepCursor)
     Deselect();
 }
 
-int CTelnetTerminal::LastNonBlank(tree234* tree) const
+int CTelnetTerminal::LastNonBlank(LineStore* store) const
 {
-    for (int i = tree234_count(tree) - 1; i >= 0; --i) {
-        const unsigned* line = static_cast<unsigned*>(tree234_index(tree, i));
+    for (int i = store->Count() - 1; i >= 0; --i) {
+        const unsigned* line = store->At(i);
         for (int x = 1; x <= LineCols(line); ++x)
             if (line[x] != m_st->eraseChar)
                 return i;
@@ -406,21 +411,21 @@ void CTelnetTerminal::Scroll(int top, int bottom, int lines, bool toScrollback)
     lines = std::max(std::min(lines, region), -region);
     if (lines < 0) {
         for (int i = 0; i < -lines; ++i) {
-            mem_free(tree234_delete_at(st.screen, bottom));
-            tree234_add_at(st.screen, NewLine(st.cols, st.eraseChar), top);
+            mem_free(st.screen->DeleteAt(bottom));
+            st.screen->InsertAt(top, NewLine(st.cols, st.eraseChar));
         }
         SelectionScrolled(top, bottom, lines);
         return;
     }
     for (int i = 0; i < lines; ++i) {
-        unsigned* line = static_cast<unsigned*>(tree234_delete_at(st.screen, top));
+        unsigned* line = st.screen->DeleteAt(top);
         if (top == 0 && !st.altShown && toScrollback && st.savelines > 0) {
             unsigned* reuse = nullptr;
-            if (tree234_count(st.scrollback) >= st.savelines)
-                reuse = static_cast<unsigned*>(tree234_delete_at(st.scrollback, 0));
+            if (st.scrollback->Count() >= st.savelines)
+                reuse = st.scrollback->DeleteAt(0);
             else
                 ++st.pushed;
-            tree234_add_at(st.scrollback, line, tree234_count(st.scrollback));
+            st.scrollback->InsertAt(st.scrollback->Count(), line);
             if (st.dispOffset < 0 && st.dispOffset > -st.savelines)
                 --st.dispOffset;
             line = reuse;
@@ -432,7 +437,7 @@ void CTelnetTerminal::Scroll(int top, int bottom, int lines, bool toScrollback)
         for (int x = 1; x <= st.cols; ++x)
             line[x] = st.eraseChar;
         LineAttr(line) = 0;
-        tree234_add_at(st.screen, line, bottom);
+        st.screen->InsertAt(bottom, line);
     }
     SelectionScrolled(top, bottom, lines);
 }
@@ -562,8 +567,8 @@ void CTelnetTerminal::ClearScrollback()
 {
     TermState& st = *m_st;
     st.dispOffset = 0;
-    while (tree234_count(st.scrollback) > 0)
-        mem_free(tree234_delete_at(st.scrollback, 0));
+    while (st.scrollback->Count() > 0)
+        mem_free(st.scrollback->DeleteAt(0));
     st.pushed = 0;
     st.altNonBlank = 0;
     if (st.session)
@@ -614,9 +619,9 @@ void CTelnetTerminal::Reconfigure(const SessionConfig& cfg)
 std::string CTelnetTerminal::CheckInvariants() const
 {
     const TermState& st = *m_st;
-    auto lineOk = [&](tree234* tree, const char* name) -> std::string {
-        for (int i = 0; i < tree234_count(tree); ++i) {
-            const unsigned* line = static_cast<unsigned*>(tree234_index(tree, i));
+    auto lineOk = [&](LineStore* store, const char* name) -> std::string {
+        for (int i = 0; i < store->Count(); ++i) {
+            const unsigned* line = store->At(i);
             if (!line)
                 return std::string(name) + " has a null line";
             if (LineCols(line) <= 0 || LineCols(line) > 100000)
@@ -626,20 +631,20 @@ std::string CTelnetTerminal::CheckInvariants() const
     };
     if (st.rows <= 0 || st.cols <= 0)
         return "not sized";
-    if (tree234_count(st.screen) != st.rows)
+    if (st.screen->Count() != st.rows)
         return "screen size differs from rows";
-    if (tree234_count(st.alt) != st.rows)
+    if (st.alt->Count() != st.rows)
         return "alternate size differs from rows";
-    if (tree234_count(st.scrollback) > st.savelines)
+    if (st.scrollback->Count() > st.savelines)
         return "scrollback longer than savelines";
-    if (st.pushed < 0 || st.pushed > tree234_count(st.scrollback))
+    if (st.pushed < 0 || st.pushed > st.scrollback->Count())
         return "pushed count out of range";
     if (st.curX < 0 || st.curX >= st.cols || st.curY < 0 || st.curY >= st.rows)
         return "cursor outside the screen";
     if (st.marginT < 0 || st.marginT >= st.marginB || st.marginB >= st.rows)
         if (!(st.rows == 1 && st.marginT == 0 && st.marginB == 0))
             return "margins out of order";
-    if (st.dispOffset > 0 || st.dispOffset < -tree234_count(st.scrollback))
+    if (st.dispOffset > 0 || st.dispOffset < -st.scrollback->Count())
         return "display offset out of range";
     if (static_cast<int>(st.tabs.size()) != st.cols)
         return "tab array of the wrong size";

@@ -15,5 +15,6 @@ set(hm_term_core_sources
     ${CMAKE_CURRENT_LIST_DIR}/SessionLog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Filename.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Tree234.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LineStore.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ByteChain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TermString.cpp)
