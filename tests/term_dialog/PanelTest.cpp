@@ -1,6 +1,7 @@
 // The configuration dialog with every panel, driven through its real controls.
 
 #include "manager/telnet/CWindowDlg.h"
+#include "manager/telnet/ConfigHandlers.h"
 #include "manager/telnet/ConfigPanels.h"
 #include "manager/telnet/DialogControlOps.h"
 #include "manager/telnet/term/SessionSettings.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -307,6 +309,426 @@ TEST(ConfigDialog, EachControlInASessionChangesItsOwnFieldOnly)
 TEST(ConfigDialog, EachControlOutsideChangesItsOwnFieldOnly)
 {
     RunTable(0);
+}
+
+// ---- showing changes nothing ----
+
+template <size_t N>
+void Fill(char (&field)[N], char first)
+{
+    for (size_t i = 0; i + 1 < N; ++i)
+        field[i] = static_cast<char>(first + i % 23);
+    field[N - 1] = '\0';
+}
+
+// Every text at full length, odd millisecond values and radio values that have no button.
+SessionConfig Awkward()
+{
+    SessionConfig cfg = Defaults();
+    Fill(cfg.HostName, 'a');
+    Fill(cfg.ProxyExcludeList, 'b');
+    Fill(cfg.ProxyHost, 'c');
+    Fill(cfg.ProxyUsername, 'd');
+    Fill(cfg.ProxyPassword, 'e');
+    Fill(cfg.ProxyTelnetCommand, 'f');
+    Fill(cfg.TerminalType, 'g');
+    Fill(cfg.TerminalSpeed, 'h');
+    Fill(cfg.UserName, 'i');
+    Fill(cfg.LocalUserName, 'j');
+    Fill(cfg.WinTitle, 'k');
+    Fill(cfg.Answerback, 'l');
+    Fill(cfg.Printer, 'm');
+    Fill(cfg.LineCodePage, 'n');
+    Fill(cfg.LogFileName.path, 'o');
+    Fill(cfg.BellWaveFile.path, 'p');
+    Fill(cfg.Font.name, 'q');
+    std::memset(cfg.Environment, 0, sizeof cfg.Environment);
+    for (size_t at = 0; at + 12 < sizeof cfg.Environment; at += 11)
+        std::memcpy(cfg.Environment + at, "VAR\tvalue1", 11);
+    cfg.BellOverloadT = 1005;
+    cfg.BellOverloadS = 1234567;
+    cfg.Protocol = 3;
+    cfg.LogType = 3;
+    cfg.LinuxFunctionKeys = 7;
+    cfg.CurType = 9;
+    cfg.Beep = 8;
+    cfg.LockSize = 5;
+    cfg.ProxyMethod = 5;
+    cfg.LogFileClash = 7;
+    cfg.FontVTMode = 6;
+    cfg.MouseIsXterm = -4;
+    return cfg;
+}
+
+TEST(ConfigDialog, ShowingEveryPanelChangesNothing)
+{
+    for (int midsession = 1; midsession >= 0; --midsession) {
+        SCOPED_TRACE(midsession ? "in a session" : "outside");
+        CWindowDlg dlg("show");
+        const SessionConfig before = Awkward();
+        SessionConfig cfg = before;
+        std::vector<std::string> bellTexts;
+        int loggingChecked = -1;
+        RunResult r = RunConfig(dlg, &cfg, midsession, {
+            Do([&] {
+                for (const std::string& path : PanelPaths())
+                    SelectPanel(path);
+                SelectPanel("Session/Logging");
+                loggingChecked = 0;
+                for (const char* b : {"Logging turned off completely", "Log printable output only", "Log all session output"})
+                    loggingChecked += IsDlgButtonChecked(Dialog(), GetDlgCtrlID(FindText(b))) == BST_CHECKED;
+                SelectPanel("Terminal/Bell");
+                bellTexts = {TextOf(FieldOf("... in this many seconds")), TextOf(FieldOf("Seconds of silence required"))};
+            }),
+            Do([midsession] { ClickText(midsession ? "Apply" : "Open"); }),
+        });
+        EXPECT_TRUE(r.finished);
+        EXPECT_EQ(r.result, 1);
+        EXPECT_TRUE(SameRecord(cfg, before)) << "differs at " << Differences(cfg, before);
+        EXPECT_EQ(loggingChecked, 0);   // the stored 3 has no button: none is checked
+        EXPECT_EQ(bellTexts, (std::vector<std::string>{"1.005", "1234.567"}));
+    }
+}
+
+TEST(ConfigDialog, ScaledValuesShowInSecondsAndReadBackRounded)
+{
+    CWindowDlg dlg("scaled");
+    SessionConfig cfg = TableBase();
+    cfg.BellOverloadT = 2500;
+    std::string shown;
+    RunResult r = RunConfig(dlg, &cfg, 1, {
+        Do([&] {
+            SelectPanel("Terminal/Bell");
+            shown = TextOf(FieldOf("... in this many seconds"));
+            TypeText("Seconds of silence required", "0.0015");
+        }),
+        Do([] { ClickText("Apply"); }),
+    });
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(shown, "2.5");
+    EXPECT_EQ(cfg.BellOverloadS, 2);
+}
+
+TEST(ConfigDialog, CancelAfterChangesLeavesTheRecordAsItWas)
+{
+    CWindowDlg dlg("cancel");
+    const SessionConfig before = Awkward();
+    SessionConfig cfg = before;
+    RunResult r = RunConfig(dlg, &cfg, 1, {
+        Do([] {
+            SelectPanel("Window");
+            TypeText("Rows", "0");
+            TypeText("Lines of scrollback", "");
+            ClickText("Forbid resizing completely");
+            SelectPanel("Terminal/Bell");
+            TypeText("... in this many seconds", "9");
+        }),
+        Do([] { ClickText("Cancel"); }),
+    });
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_TRUE(SameRecord(cfg, before)) << "differs at " << Differences(cfg, before);
+}
+
+TEST(ConfigDialog, SizesOutOfRangeAreKeptWithinTheirBoundsAtApply)
+{
+    CWindowDlg dlg("bounds");
+    SessionConfig cfg = TableBase();
+    RunResult r = RunConfig(dlg, &cfg, 1, {
+        Do([] {
+            SelectPanel("Window");
+            TypeText("Rows", "99999999999");
+            TypeText("Columns", "4294967297");
+            TypeText("Lines of scrollback", "-5");
+        }),
+        Do([] { ClickText("Apply"); }),
+    });
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(cfg.TermHeight, CONFIG_TERM_SIZE_MAX);
+    EXPECT_EQ(cfg.TermWidth, CONFIG_TERM_SIZE_MAX);
+    EXPECT_EQ(cfg.ScrollbackLines, 0);
+    EXPECT_EQ(config_parse_int("-99999999999"), INT_MIN);
+    EXPECT_EQ(config_parse_int("12abc"), 12);
+}
+
+TEST(ConfigDialog, AnEnvironmentEntryThatWouldNotFitChangesNothing)
+{
+    CWindowDlg dlg("env");
+    SessionConfig cfg = TableBase();
+    std::memset(cfg.Environment, 0, sizeof cfg.Environment);
+    size_t at = 0;
+    for (; at + 11 + 11 < sizeof cfg.Environment; at += 11)
+        std::memcpy(cfg.Environment + at, "VAR\tvalue1", 11);
+    const SessionConfig before = cfg;   // 1023 - at bytes left
+    size_t room = sizeof cfg.Environment - at;
+    std::string var(room - 4, 'X');    // "X...\tV" + NUL + closing NUL is one byte too many
+    LRESULT listBefore = -1, listAfter = -1;
+    RunResult r = RunConfig(dlg, &cfg, 0, {
+        Do([&] {
+            SelectPanel("Connection");
+            HWND list = GetDlgItem(Dialog(), GetDlgCtrlID(FieldOf("Auto-login username")) + 0);
+            (void)list;
+            listBefore = SendMessageA(FindWindowExA(Dialog(), nullptr, "ListBox", nullptr), LB_GETCOUNT, 0, 0);
+            TypeText("Variable", var);
+            TypeText("Value", "VV");
+            ClickText("Add");
+            listAfter = SendMessageA(FindWindowExA(Dialog(), nullptr, "ListBox", nullptr), LB_GETCOUNT, 0, 0);
+        }),
+        Do([] { ClickText("Open"); }),
+    });
+    EXPECT_EQ(r.result, 1);
+    EXPECT_TRUE(SameRecord(cfg, before)) << "differs at " << Differences(cfg, before);
+    EXPECT_EQ(listAfter, listBefore);
+    EXPECT_GT(listBefore, 0);
+}
+
+// ---- choosers ----
+
+std::string g_chooserNote;
+
+BOOL ChooseLogFile(OPENFILENAMEA* ofn, int save)
+{
+    g_chooserNote = std::to_string(ofn->lStructSize) + " " + std::to_string(save) + " " +
+                    (ofn->lpstrTitle ? ofn->lpstrTitle : "") + " " + ofn->lpstrFile;
+    std::strcpy(ofn->lpstrFile, "C:\\logs\\chosen.log");
+    return TRUE;
+}
+
+BOOL CancelFile(OPENFILENAMEA*, int)
+{
+    return FALSE;
+}
+
+// 굴림 in code page 949, and bold 12 points.
+const char kKoreanFace[] = "\xB1\xBC\xB8\xB2";
+
+BOOL ChooseKoreanFont(CHOOSEFONTA* cf)
+{
+    g_chooserNote = std::to_string(cf->lStructSize) + " " + std::to_string(cf->Flags) + " " + cf->lpLogFont->lfFaceName;
+    std::strcpy(cf->lpLogFont->lfFaceName, kKoreanFace);
+    cf->lpLogFont->lfWeight = FW_BOLD;
+    cf->lpLogFont->lfCharSet = HANGUL_CHARSET;
+    cf->iPointSize = 120;
+    return TRUE;
+}
+
+BOOL CancelFont(CHOOSEFONTA*)
+{
+    return FALSE;
+}
+
+BOOL ChooseColour(CHOOSECOLORA* cc)
+{
+    g_chooserNote = std::to_string(cc->lStructSize) + " " + std::to_string(cc->Flags) + " " +
+                    std::to_string(cc->rgbResult) + " " + (cc->lpCustColors ? "custom" : "none");
+    cc->rgbResult = RGB(1, 2, 3);
+    return TRUE;
+}
+
+BOOL CancelColour(CHOOSECOLORA*)
+{
+    return FALSE;
+}
+
+struct ChooserHooks {
+    ChooserHooks(FileChooserHook file, FontChooserHook font, ColourChooserHook colour)
+    {
+        dlg_set_chooser_hooks(file, font, colour);
+    }
+    ~ChooserHooks() { dlg_set_chooser_hooks(nullptr, nullptr, nullptr); }
+};
+
+TEST(ConfigDialog, FileFontAndColourChoosersConfirmedAndCancelled)
+{
+    SessionConfig before = TableBase();
+    {
+        ChooserHooks hooks(ChooseLogFile, ChooseKoreanFont, ChooseColour);
+        CWindowDlg dlg("choose");
+        SessionConfig cfg = before;
+        std::string fileNote, fontNote, colourNote, description, red;
+        RunResult r = RunConfig(dlg, &cfg, 1, {
+            Do([&] {
+                SelectPanel("Session/Logging");
+                ClickText("Browse...");
+                fileNote = g_chooserNote;
+                SelectPanel("Window/Appearance");
+                ClickText("Change...");
+                fontNote = g_chooserNote;
+                description = TextOf(GetDlgItem(Dialog(), GetDlgCtrlID(FindText("Change...")) - 1));
+                SelectPanel("Window/Colours");
+                SelectListItem(FieldOf("Select a colour to adjust:"), 5);
+                ClickText("Modify");
+                colourNote = g_chooserNote;
+                red = TextOf(FieldOf("Red"));
+            }),
+            Do([] { ClickText("Apply"); }),
+        });
+        EXPECT_EQ(r.result, 1);
+        if (sizeof(void*) == 4) {
+            EXPECT_EQ(fileNote, "76 1 Select session log file name Hollix.log");
+            EXPECT_EQ(fontNote, "60 " + std::to_string(CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_FIXEDPITCHONLY |
+                                                         CF_FORCEFONTEXIST) + " Courier New");
+            EXPECT_EQ(colourNote, "36 " + std::to_string(CC_FULLOPEN | CC_RGBINIT) + " " +
+                                      std::to_string(RGB(0, 255, 0)) + " custom");
+        }
+        EXPECT_STREQ(cfg.LogFileName.path, "C:\\logs\\chosen.log");
+        EXPECT_STREQ(cfg.Font.name, kKoreanFace);
+        EXPECT_EQ(cfg.Font.isBold, 1);
+        EXPECT_EQ(cfg.Font.height, 12);
+        EXPECT_EQ(cfg.Font.charSet, HANGUL_CHARSET);
+        EXPECT_EQ(description, std::string("Font: ") + kKoreanFace + ", bold, 12-point");
+        EXPECT_EQ(cfg.Colours[5][0], 1);
+        EXPECT_EQ(cfg.Colours[5][1], 2);
+        EXPECT_EQ(cfg.Colours[5][2], 3);
+        EXPECT_EQ(red, "1");
+    }
+    {
+        ChooserHooks hooks(CancelFile, CancelFont, CancelColour);
+        CWindowDlg dlg("cancelled");
+        SessionConfig cfg = before;
+        RunResult r = RunConfig(dlg, &cfg, 1, {
+            Do([&] {
+                SelectPanel("Session/Logging");
+                ClickText("Browse...");
+                SelectPanel("Window/Appearance");
+                ClickText("Change...");
+                SelectPanel("Window/Colours");
+                SelectListItem(FieldOf("Select a colour to adjust:"), 5);
+                ClickText("Modify");
+            }),
+            Do([] { ClickText("Apply"); }),
+        });
+        EXPECT_EQ(r.result, 1);
+        EXPECT_TRUE(SameRecord(cfg, before)) << "differs at " << Differences(cfg, before);
+    }
+}
+
+// ---- saved sessions in the registry ----
+
+bool SessionKeyExists(const char* escaped)
+{
+    HKEY key = nullptr;
+    std::string path = std::string(SETTINGS_SESSIONS_KEY) + "\\" + escaped;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+int ListIndexOf(HWND list, const char* text)
+{
+    return static_cast<int>(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)));
+}
+
+HWND SessionList()
+{
+    return GetDlgItem(Dialog(), GetDlgCtrlID(FieldOf("Saved Sessions")) + 2);
+}
+
+TEST(ConfigDialog, SavedSessionsAreSavedLoadedAndDeletedInTheRegistry)
+{
+    // Save as "my box", and a wide one with a host.
+    {
+        CWindowDlg dlg("save");
+        SessionConfig cfg = TableBase();
+        cfg.TermWidth = 132;
+        std::strcpy(cfg.HostName, "wide.example");
+        bool listed = false;
+        RunResult r = RunConfig(dlg, &cfg, 0, {
+            Do([&] {
+                SelectPanel("Session");
+                TypeText("Saved Sessions", "my box");
+                ClickText("Save");
+                TypeText("Saved Sessions", "wide");
+                ClickText("Save");
+                listed = ListIndexOf(SessionList(), "my box") > 0 && ListIndexOf(SessionList(), "wide") > 0;
+            }),
+            Do([] { ClickText("Cancel"); }),
+        });
+        EXPECT_TRUE(r.finished);
+        EXPECT_TRUE(listed);
+    }
+    EXPECT_TRUE(SessionKeyExists("my%20box"));
+    EXPECT_TRUE(SessionKeyExists("wide"));
+
+    // Load restores the values; Delete of the default session and Load without a choice do nothing.
+    {
+        CWindowDlg dlg("load");
+        SessionConfig cfg = Defaults();
+        RunResult r = RunConfig(dlg, &cfg, 0, {
+            Do([] {
+                SelectPanel("Session");
+                SendMessageA(SessionList(), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+                ClickText("Load");
+                SelectListItem(SessionList(), 0);
+                ClickText("Delete");
+                SelectListItem(SessionList(), ListIndexOf(SessionList(), "wide"));
+                ClickText("Load");
+            }),
+            Do([] { ClickText("Open"); }),
+        });
+        EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(cfg.TermWidth, 132);
+        EXPECT_STREQ(cfg.HostName, "wide.example");
+    }
+
+    // A double-click on a session with a host opens it.
+    {
+        CWindowDlg dlg("double");
+        SessionConfig cfg = Defaults();
+        RunResult r = RunConfig(dlg, &cfg, 0, {
+            Do([] {
+                SelectPanel("Session");
+                DoubleClickListItem(SessionList(), ListIndexOf(SessionList(), "wide"));
+            }),
+        });
+        EXPECT_EQ(r.result, 1);
+        EXPECT_STREQ(cfg.HostName, "wide.example");
+    }
+
+    // Delete, and a saved "Default Settings" is what the next session starts from.
+    {
+        CWindowDlg dlg("delete");
+        SessionConfig cfg = TableBase();
+        cfg.TermWidth = 99;
+        RunResult r = RunConfig(dlg, &cfg, 0, {
+            Do([] {
+                SelectPanel("Session");
+                SelectListItem(SessionList(), ListIndexOf(SessionList(), "my box"));
+                ClickText("Delete");
+                SelectListItem(SessionList(), 0);
+                ClickText("Save");
+            }),
+            Do([] { ClickText("Cancel"); }),
+        });
+        EXPECT_TRUE(r.finished);
+    }
+    EXPECT_FALSE(SessionKeyExists("my%20box"));
+    EXPECT_TRUE(SessionKeyExists("wide"));
+    SessionConfig next;
+    settings_load_session("", &next);
+    EXPECT_EQ(next.TermWidth, 99);
+    EXPECT_STREQ(next.HostName, "");
+}
+
+TEST(ConfigDialog, ASaveKeepsTheSizesWithinTheirBounds)
+{
+    CWindowDlg dlg("savebounds");
+    SessionConfig cfg = TableBase();
+    RunResult r = RunConfig(dlg, &cfg, 0, {
+        Do([] {
+            SelectPanel("Window");
+            TypeText("Rows", "2147483647");
+            SelectPanel("Session");
+            TypeText("Saved Sessions", "huge");
+            ClickText("Save");
+        }),
+        Do([] { ClickText("Cancel"); }),
+    });
+    EXPECT_TRUE(r.finished);
+    SessionConfig stored;
+    settings_load_session("huge", &stored);
+    EXPECT_EQ(stored.TermHeight, CONFIG_TERM_SIZE_MAX);
 }
 
 } // namespace
