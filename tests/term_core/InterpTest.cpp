@@ -509,6 +509,78 @@ TEST(TermStreams, Utf8LineCodePageTitles)
     EXPECT_EQ(f.St().state, 0);
 }
 
+TEST(TermStreams, CursorTabsAndMargins)
+{
+    const std::string toLast = "\033[1;80Hx";   // the wrap is now pending
+    CheckStreams({
+        {"row in origin mode", "\033[5;10r\033[?6h\033[3dx", {"", "", "", "", "", "", "x"}, 1, 6, ""},
+        {"back tab ends a pending wrap", toLast + "\033[Zy", {std::string(72, ' ') + "y      x"}, 73, 0, ""},
+        {"tab on a double-width line", "\033#6\t\t\t\t\t\tx", {std::string(39, ' ') + "x"}, 40, 0, ""},
+        {"all tab stops cleared", "\033[3g\tx", {std::string(79, ' ') + "x"}, 79, 0, ""},
+        {"one tab stop cleared", "\033[9G\033[g\r\tx", {std::string(16, ' ') + "x"}, 17, 0, ""},
+        {"restore without auto-wrap drops the pending wrap", toLast + "\0337\033[?7l\0338\by",
+         {std::string(78, ' ') + "yx"}, 79, 0, ""},
+        {"VT52 up stops at the top margin", "\033[5;10r\033[6H\033[?2l\033A\033A\033Ax", {"", "", "", "", "x"}, 1, 4, ""},
+        {"erase in display 3 is no erase", "ab\033[3Jc", {"abc"}, 3, 0, ""},
+        {"erase in line 3 is no erase", "ab\033[3Kc", {"abc"}, 3, 0, ""},
+    });
+}
+
+// Settings and compatibility levels that keep host requests out.
+TEST(TermStreams, SettingsThatRefuseHostRequests)
+{
+    TermFixture titles;
+    titles.cfg.NoRemoteWinTitle = 1;
+    titles.Start();
+    titles.Feed("\033]2;remote\007\033]0;both\033\\x");
+    EXPECT_EQ(titles.session.windowTitle, "");
+    EXPECT_EQ(titles.session.iconTitle, "");
+    EXPECT_EQ(titles.Row(0), "x");
+
+    TermFixture charset;
+    charset.cfg.NoRemoteCharset = 1;
+    charset.Start();
+    charset.Feed("\033(0q\033%Gq");
+    EXPECT_EQ(charset.Cell(0, 0) & TCELL_CHAR, 0xD871u) << "no line drawing";
+    EXPECT_FALSE(charset.St().utf8);
+
+    TermFixture resize;
+    resize.Start();
+    resize.Feed("\033[8;30t");
+    EXPECT_FALSE(resize.session.Called("RequestResize")) << "a resize names rows and columns";
+
+    TermFixture plain;
+    plain.Start();
+    plain.St().compat = TCOMPAT_VT100;
+    plain.Feed("\033[7;1;31mx");
+    EXPECT_EQ(plain.Cell(0, 0) & ~TCELL_CHAR, TATTR_DEFAULT | TCELL_REVERSE)
+        << "bold is not allowed, and ends the sequence";
+    plain.Feed("\033(0q");
+    EXPECT_EQ(plain.Cell(1, 0) & TCELL_CHAR, 0xD971u);
+    plain.Feed("\033(B");
+    plain.St().compat = TCOMPAT_ANSWERBACK;
+    plain.Feed("\033(0q");
+    EXPECT_EQ(plain.Cell(2, 0) & TCELL_CHAR, 0xD871u) << "designations need VT100 compatibility";
+}
+
+// DECSCL to level 1 takes the 8-bit controls away again.
+TEST(TermStreams, Level1HasNo8BitControls)
+{
+    TermFixture f;
+    f.cfg.FontVTMode = 4;
+    std::snprintf(f.cfg.LineCodePage, sizeof f.cfg.LineCodePage, "ISO-8859-1");
+    f.Start();
+    CharacterTables tables;
+    tables.fontCodePage = 1252;
+    build_character_tables(f.St().cfg, tables);
+    f.term->SetCharacterTables(&tables);
+    f.Feed("\033[61\"p\x9b" "6n\033[c");
+    EXPECT_EQ(f.backend.sent, "\033[?6c");
+    EXPECT_EQ(f.Row(0), "6n") << "the control itself is dropped";
+    f.Feed("\033[62\"p\x9b" "6n");
+    EXPECT_EQ(f.backend.sent, "\033[?6c\033[1;3R");
+}
+
 TEST(TermStreams, AlignmentPatternHomesAndResetsTheRegion)
 {
     for (const char* mode : {"", "\033[?6h"}) {
