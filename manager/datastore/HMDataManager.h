@@ -165,10 +165,17 @@ private:
 
     std::string Enc(const std::string& line) const;
     std::string Dec(const std::string& line) const;
-    // The stored lines of a file that exists; the caller holds the file lock across the whole change.
-    BOOL ReadExistingLines(const CString& path, Lines* stored);
-    // The same for the file of a device, found by kind and name; its path is handed back for the write.
+    // The stored lines (or bytes) of the existing file of a device, found by kind and name, in one
+    // open; its path is handed back for the write. The caller holds the file lock across the change.
     BOOL ReadDeviceLines(int kind, const CString& name, CString* path, Lines* stored);
+    BOOL ReadDeviceBytes(int kind, const CString& name, CString* path, std::string* bytes);
+    // Every closed port section of the stored lines, as GetPortList hands them out.
+    void CollectPorts(const Lines& stored, CPtrList* ports) const;
+    bool MayHoldAddress(const std::string& bytes, const std::vector<CString>& addresses) const;
+    void DropFromVirtualDevices(const CPtrList& realPorts);
+    BOOL ReplacePortSections(const CString& path, const Lines& stored, CPtrList* ports);
+    BOOL RewritePortLines(const CString& path, const Lines& stored, const CString& deviceIp,
+                          const CString& portTitle, const PortInfo* replacement);
     void AppendPortLines(const PortInfo& port, Lines* lines) const;
     struct ImportedFile {
         CString name;
@@ -180,7 +187,8 @@ private:
     void AppendPortKeyLines(const PortInfo& port, Lines* lines) const;
     BOOL RewritePorts(int kind, CString name, CString deviceIp, CString portTitle, const PortInfo* port);
     BOOL RewriteWithPorts(int kind, CString name, CPtrList* ports);
-    BOOL ReadConfigLines(const CString& path, std::vector<std::pair<std::string, std::string>>* pairs);
+    BOOL ReadConfigLines(const CString& path, std::vector<std::pair<std::string, std::string>>* pairs,
+                         bool* opened);
 
     CString m_programFolder;
     CHMFile m_file;

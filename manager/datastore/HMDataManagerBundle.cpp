@@ -13,17 +13,47 @@ const char kFileOpen[] = "[DIVIDE-FILE]";
 const char kFileClose[] = "[/DIVIDE-FILE]";
 const char kFileNameKey[] = "FILE_NAME";
 
-void SetRange(CHMDataManager::ProgressSink* progress, int lower, int upper)
-{
-    if (progress)
-        progress->SetRange(lower, upper);
-}
+// Hands a position on only when the percentage that a bar shows for it changes: the receiver is a
+// bar of another thread, told at most a hundred and one times whatever the number of lines.
+class ShownProgress {
+public:
+    explicit ShownProgress(CHMDataManager::ProgressSink* sink) : m_sink(sink) {}
 
-void SetPos(CHMDataManager::ProgressSink* progress, int position)
-{
-    if (progress)
-        progress->SetPos(position);
-}
+    void SetRange(int lower, int upper)
+    {
+        m_lower = lower;
+        m_upper = upper;
+        m_shown = -1;
+        if (m_sink)
+            m_sink->SetRange(lower, upper);
+    }
+
+    void SetPos(int position)
+    {
+        int shown = Percent(position);
+        if (!m_sink || shown == m_shown)
+            return;
+        m_shown = shown;
+        m_sink->SetPos(position);
+    }
+
+private:
+    int Percent(int position) const
+    {
+        long long done = static_cast<long long>(position) - m_lower;
+        long long range = static_cast<long long>(m_upper) - m_lower;
+        if (range <= 0 || done <= 0)
+            return 0;
+        if (done >= range)
+            return 100;
+        return static_cast<int>(done * 100 / range);
+    }
+
+    CHMDataManager::ProgressSink* m_sink;
+    int m_lower = 0;
+    int m_upper = 0;
+    int m_shown = -1;
+};
 
 bool HasPrefixNoCase(const CString& text, LPCSTR prefix)
 {
@@ -62,7 +92,7 @@ bool CHMDataManager::IsInsideDataFolder(const CString& path) const
     return HasPrefixNoCase(parent, folder + "\\");
 }
 
-BOOL CHMDataManager::ExportBundle(CString bundlePath, ProgressSink* progress)
+BOOL CHMDataManager::ExportBundle(CString bundlePath, ProgressSink* sink)
 {
     // The bundle must never overwrite or join the files it carries.
     if (bundlePath.IsEmpty() || IsInsideDataFolder(bundlePath))
@@ -84,8 +114,9 @@ BOOL CHMDataManager::ExportBundle(CString bundlePath, ProgressSink* progress)
     }
 
     int count = static_cast<int>(names.size());
-    SetRange(progress, 0, count);
-    SetPos(progress, 0);
+    ShownProgress progress(sink);
+    progress.SetRange(0, count);
+    progress.SetPos(0);
 
     CHMFile::Replacement bundle(bundlePath);
     if (!bundle.IsOpen())
@@ -106,15 +137,15 @@ BOOL CHMDataManager::ExportBundle(CString bundlePath, ProgressSink* progress)
                 return FALSE;
             bundle.WriteLine(kFileClose);
         }
-        SetPos(progress, ++written);
+        progress.SetPos(++written);
     }
     if (!bundle.Commit())
         return FALSE;
-    SetPos(progress, count);
+    progress.SetPos(count);
     return TRUE;
 }
 
-BOOL CHMDataManager::ImportBundle(CString bundlePath, ProgressSink* progress)
+BOOL CHMDataManager::ImportBundle(CString bundlePath, ProgressSink* sink)
 {
     // As for the export, the progress bar is never told anything under the data-file lock.
     CString folder = m_programFolder + "data";
@@ -153,8 +184,9 @@ BOOL CHMDataManager::ImportBundle(CString bundlePath, ProgressSink* progress)
             return FALSE;
     }
 
-    SetRange(progress, 0, lineCount);
-    SetPos(progress, 0);
+    ShownProgress progress(sink);
+    progress.SetRange(0, lineCount);
+    progress.SetPos(0);
 
     // Then every section is staged beside the data files, and only a complete set replaces them.
     std::vector<ImportedFile> sections;
@@ -171,12 +203,12 @@ BOOL CHMDataManager::ImportBundle(CString bundlePath, ProgressSink* progress)
         int read = 0;
         std::string line;
         while (reader.Next(&line)) {
-            SetPos(progress, ++read);
+            progress.SetPos(++read);
             if (line == kFileOpen) {
                 std::string nameLine;
                 if (current || !reader.Next(&nameLine))
                     return discard();
-                SetPos(progress, ++read);
+                progress.SetPos(++read);
                 CString name;
                 SplitAtFirst(CString(nameLine), "=", nullptr, &name);
                 if (!IsBundleFileName(name))
@@ -202,7 +234,7 @@ BOOL CHMDataManager::ImportBundle(CString bundlePath, ProgressSink* progress)
 
     if (!CommitImport(folder, sections))
         return FALSE;
-    SetPos(progress, lineCount);
+    progress.SetPos(lineCount);
     return TRUE;
 }
 

@@ -4,11 +4,17 @@
 #include "manager/common/HMCommon.h"
 #include "manager/datastore/HMFieldKeys.h"
 
+#include <algorithm>
+
 namespace {
 
 const char kDeviceOpen[] = "[DIVIDE-DVI]";
 const char kDeviceClose[] = "[/DIVIDE-DVI]";
 const char kPortOpen[] = "[DIVIDE-POT]";
+const char kAddressKey[] = "device_ip";
+
+// Enough for a device section with a memo of a few lines.
+const DWORD kDeviceSectionChunk = 1024;
 
 LPCSTR PrefixOf(int kind)
 {
@@ -56,19 +62,20 @@ std::string CHMDataManager::Dec(const std::string& line) const
     return CHMFile::Decode(line, m_cipher);
 }
 
-BOOL CHMDataManager::ReadExistingLines(const CString& path, Lines* stored)
-{
-    if (!m_file.CanOpen(path))
-        return FALSE;
-    return CHMFile::ReadStoredLines(path, stored);
-}
-
 BOOL CHMDataManager::ReadDeviceLines(int kind, const CString& name, CString* path, Lines* stored)
 {
     *path = GetDeviceFilePath(kind, name);
     if (path->IsEmpty())
         return FALSE;
-    return ReadExistingLines(*path, stored);
+    return CHMFile::ReadExistingStoredLines(*path, stored);
+}
+
+BOOL CHMDataManager::ReadDeviceBytes(int kind, const CString& name, CString* path, std::string* bytes)
+{
+    *path = GetDeviceFilePath(kind, name);
+    if (path->IsEmpty())
+        return FALSE;
+    return CHMFile::ReadExistingBytes(*path, bytes);
 }
 
 CString CHMDataManager::GetDeviceFilePath(int kind, CString name) const
@@ -136,9 +143,12 @@ BOOL CHMDataManager::WriteDeviceSection(int kind, DeviceInfo* device)
         return FALSE;
     CHMFile::Lock lock;
     Lines lines = DeviceSectionLines(*device, m_cipher);
-    if (m_file.CanOpen(path)) {
-        Lines stored;
-        if (!CHMFile::ReadStoredLines(path, &stored))
+    Lines stored;
+    bool opened = false;
+    BOOL read = CHMFile::ReadExistingStoredLines(path, &stored, &opened);
+    // A file that cannot be opened is written anew, as a missing one is.
+    if (opened) {
+        if (!read)
             return FALSE;
         // The port sections are carried over; anything else outside them is replaced.
         bool carry = false;
@@ -159,13 +169,17 @@ BOOL CHMDataManager::ReadDeviceSection(int kind, DeviceInfo* device)
 {
     if (!device)
         return FALSE;
+    CString path = GetDeviceFilePath(kind, device->name);
+    if (path.IsEmpty())
+        return FALSE;
     CHMFile::Lock lock;
-    CString path;
-    Lines stored;
-    if (!ReadDeviceLines(kind, device->name, &path, &stored))
+    // The section stands at the top of the file: the reading stops at its end.
+    CHMFile::LineReader reader(path, kDeviceSectionChunk);
+    if (!reader.IsOpen())
         return FALSE;
     bool found = false;
-    for (const std::string& line : stored) {
+    std::string line;
+    while (reader.Next(&line)) {
         std::string plain = Dec(line);
         if (plain == kDeviceOpen) {
             found = true;
@@ -180,6 +194,8 @@ BOOL CHMDataManager::ReadDeviceSection(int kind, DeviceInfo* device)
             continue;
         HMSetField(kDeviceKeys, device, plain.substr(0, at), plain.substr(at + 1));
     }
+    if (reader.Failed())
+        return FALSE;
     return found ? TRUE : FALSE;
 }
 
@@ -215,44 +231,80 @@ BOOL CHMDataManager::DeleteDevice(int kind, CString name)
     if (path.IsEmpty())
         return FALSE;
     CHMFile::Lock lock;
-    if (!m_file.CanOpen(path))
-        return FALSE;
-
-    CPtrList realPorts;
-    CStringArray virtualFiles;
-    if (kind == DEVICE_KIND_REL && GetPortList(DEVICE_KIND_REL, name, &realPorts) && !realPorts.IsEmpty() &&
-        ListDeviceFiles(DEVICE_KIND_VTL, virtualFiles)) {
-        for (int i = 0; i < virtualFiles.GetSize(); ++i) {
-            CString virtualName = DeviceNameFromFileName(DEVICE_KIND_VTL, virtualFiles[i]);
-            CPtrList ports;
-            if (!GetPortList(DEVICE_KIND_VTL, virtualName, &ports) || ports.IsEmpty()) {
-                FreePortList(&ports);
-                continue;
-            }
-            bool dropped = false;
-            for (POSITION real = realPorts.GetHeadPosition(); real;) {
-                const PortInfo* gone = static_cast<PortInfo*>(realPorts.GetNext(real));
-                for (POSITION at = ports.GetHeadPosition(); at;) {
-                    POSITION here = at;
-                    PortInfo* port = static_cast<PortInfo*>(ports.GetNext(at));
-                    if (port && gone && SamePort(*port, *gone)) {
-                        delete port;
-                        ports.RemoveAt(here);
-                        dropped = true;
-                        break;
-                    }
-                }
-            }
-            // Every remaining port goes back, whatever its number.
-            if (dropped)
-                RewriteWithPorts(DEVICE_KIND_VTL, virtualName, &ports);
-            FreePortList(&ports);
-        }
+    if (kind != DEVICE_KIND_REL) {
+        if (!m_file.CanOpen(path))
+            return FALSE;
+    } else {
+        Lines stored;
+        bool opened = false;
+        BOOL read = CHMFile::ReadExistingStoredLines(path, &stored, &opened);
+        if (!opened)
+            return FALSE;
+        CPtrList realPorts;
+        if (read)
+            CollectPorts(stored, &realPorts);
+        if (!realPorts.IsEmpty())
+            DropFromVirtualDevices(realPorts);
+        FreePortList(&realPorts);
     }
-    FreePortList(&realPorts);
-
     SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
     return DeleteFileA(path) ? TRUE : FALSE;
+}
+
+// Whether the stored bytes may hold a port section of one of these device addresses. A section
+// without an address line reads as the empty address, which no line shows.
+bool CHMDataManager::MayHoldAddress(const std::string& bytes, const std::vector<CString>& addresses) const
+{
+    for (const CString& address : addresses) {
+        if (address.IsEmpty())
+            return true;
+        if (CHMFile::MayHoldLine(bytes, std::string(kAddressKey) + "=" + address.str(), m_cipher))
+            return true;
+    }
+    return false;
+}
+
+// Takes the first copy of each real port out of every virtual device that holds one.
+void CHMDataManager::DropFromVirtualDevices(const CPtrList& realPorts)
+{
+    CStringArray virtualFiles;
+    if (!ListDeviceFiles(DEVICE_KIND_VTL, virtualFiles))
+        return;
+    std::vector<CString> addresses;
+    for (POSITION real = realPorts.GetHeadPosition(); real;) {
+        const PortInfo* port = static_cast<const PortInfo*>(realPorts.GetNext(real));
+        if (port && std::find(addresses.begin(), addresses.end(), port->device_ip) == addresses.end())
+            addresses.push_back(port->device_ip);
+    }
+    for (int i = 0; i < virtualFiles.GetSize(); ++i) {
+        CString virtualName = DeviceNameFromFileName(DEVICE_KIND_VTL, virtualFiles[i]);
+        CString path;
+        std::string bytes;
+        if (!ReadDeviceBytes(DEVICE_KIND_VTL, virtualName, &path, &bytes) || !MayHoldAddress(bytes, addresses))
+            continue;
+        Lines stored;
+        CHMFile::SplitLines(bytes, &stored);
+        CPtrList ports;
+        CollectPorts(stored, &ports);
+        bool dropped = false;
+        for (POSITION real = realPorts.GetHeadPosition(); real;) {
+            const PortInfo* gone = static_cast<const PortInfo*>(realPorts.GetNext(real));
+            for (POSITION at = ports.GetHeadPosition(); at;) {
+                POSITION here = at;
+                PortInfo* port = static_cast<PortInfo*>(ports.GetNext(at));
+                if (port && gone && SamePort(*port, *gone)) {
+                    delete port;
+                    ports.RemoveAt(here);
+                    dropped = true;
+                    break;
+                }
+            }
+        }
+        // Every remaining port goes back, whatever its number.
+        if (dropped)
+            ReplacePortSections(path, stored, &ports);
+        FreePortList(&ports);
+    }
 }
 
 BOOL CHMDataManager::UpdateDeviceSection(int kind, CString oldName, DeviceInfo* device)
@@ -264,7 +316,8 @@ BOOL CHMDataManager::UpdateDeviceSection(int kind, CString oldName, DeviceInfo* 
     if (oldPath.IsEmpty() || newPath.IsEmpty())
         return FALSE;
     CHMFile::Lock lock;
-    if (!m_file.CanOpen(oldPath))
+    Lines stored;
+    if (!CHMFile::ReadExistingStoredLines(oldPath, &stored))
         return FALSE;
     // The file system compares names without case: another device of that name is left alone.
     bool sameFile = oldName.CompareNoCase(device->name) == 0;
@@ -272,9 +325,6 @@ BOOL CHMDataManager::UpdateDeviceSection(int kind, CString oldName, DeviceInfo* 
         return FALSE;
 
     Lines lines = DeviceSectionLines(*device, m_cipher);
-    Lines stored;
-    if (!CHMFile::ReadStoredLines(oldPath, &stored))
-        return FALSE;
     bool carry = false;
     for (const std::string& line : stored) {
         if (!carry && Dec(line) == kPortOpen)
@@ -304,8 +354,6 @@ BOOL CHMDataManager::RemoveAllPorts(int kind, CString name)
     return RewriteWithPorts(kind, name, nullptr);
 }
 
-// The device section as stored (from its opening tag up to and including its closing tag), followed
-// by one freshly written section for each listed port.
 BOOL CHMDataManager::RewriteWithPorts(int kind, CString name, CPtrList* ports)
 {
     CHMFile::Lock lock;
@@ -313,6 +361,13 @@ BOOL CHMDataManager::RewriteWithPorts(int kind, CString name, CPtrList* ports)
     Lines stored;
     if (!ReadDeviceLines(kind, name, &path, &stored))
         return FALSE;
+    return ReplacePortSections(path, stored, ports);
+}
+
+// The device section of the stored lines as it stands (from its opening tag up to and including its
+// closing tag), followed by one freshly written section for each listed port.
+BOOL CHMDataManager::ReplacePortSections(const CString& path, const Lines& stored, CPtrList* ports)
+{
     Lines lines;
     bool inSection = false;
     for (const std::string& line : stored) {

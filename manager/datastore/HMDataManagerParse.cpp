@@ -47,10 +47,10 @@ CString TitleWithNumber(const CString& title, int number)
 
 // Key and value of every line, trimmed; lines without "=" are left out.
 BOOL CHMDataManager::ReadConfigLines(const CString& path,
-                                     std::vector<std::pair<std::string, std::string>>* pairs)
+                                     std::vector<std::pair<std::string, std::string>>* pairs, bool* opened)
 {
     Lines stored;
-    if (!CHMFile::ReadStoredLines(path, &stored))
+    if (!CHMFile::ReadExistingStoredLines(path, &stored, opened))
         return FALSE;
     pairs->clear();
     for (const std::string& line : stored) {
@@ -71,13 +71,11 @@ BOOL CHMDataManager::ParseSystemCnf(CString path, DeviceInfo* device, CPtrList* 
     if (!device || !ports)
         return FALSE;
     CHMFile::Lock lock;
-    if (!m_file.CanOpen(path))
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (!ReadConfigLines(path, &pairs, nullptr))
         return FALSE;
     PortInfo working;
     working.Reset();
-    std::vector<std::pair<std::string, std::string>> pairs;
-    if (!ReadConfigLines(path, &pairs))
-        return FALSE;
     for (const auto& pair : pairs) {
         CString value(pair.second);
         if (pair.first == "device_name")
@@ -100,14 +98,16 @@ BOOL CHMDataManager::ParseRedirectCnf(CString path, DeviceInfo* device, CPtrList
     if (!device || !ports)
         return FALSE;
     CHMFile::Lock lock;
-    if (!m_file.CanOpen(path))
+    std::vector<std::pair<std::string, std::string>> pairs;
+    bool opened = false;
+    BOOL read = ReadConfigLines(path, &pairs, &opened);
+    if (!opened)
+        return FALSE;
+    m_portBlockCount = 0;
+    if (!read)
         return FALSE;
     PortInfo working;
     working.Reset();
-    m_portBlockCount = 0;
-    std::vector<std::pair<std::string, std::string>> pairs;
-    if (!ReadConfigLines(path, &pairs))
-        return FALSE;
     for (const auto& pair : pairs) {
         HMSetField(kRedirectKeys, &working, pair.first, pair.second);
         if (pair.first == "port")

@@ -11,6 +11,7 @@ namespace {
 
 const char kPortOpen[] = "[DIVIDE-POT]";
 const char kPortClose[] = "[/DIVIDE-POT]";
+const char kAddressKey[] = "device_ip";
 
 // In the order of the stored section.
 const HMFieldKey<PortInfo> kPortKeys[] = {
@@ -109,12 +110,14 @@ BOOL CHMDataManager::AppendPorts(int kind, CString name, CPtrList* ports)
     if (path.IsEmpty())
         return FALSE;
     CHMFile::Lock lock;
-    if (!m_file.CanOpen(path))
+    Lines lines;
+    bool opened = false;
+    BOOL read = CHMFile::ReadExistingStoredLines(path, &lines, &opened);
+    if (!opened)
         return FALSE;
     int highest = HighestPortNumber(m_portBlockCount);
     m_portBlockCount = 0;
-    Lines lines;
-    if (!CHMFile::ReadStoredLines(path, &lines))
+    if (!read)
         return FALSE;
     size_t before = lines.size();
     if (ports) {
@@ -161,13 +164,18 @@ BOOL CHMDataManager::GetPortList(int kind, CString name, CPtrList* ports)
     if (!ReadDeviceLines(kind, name, &path, &stored))
         return FALSE;
     FreePortList(ports);
+    CollectPorts(stored, ports);
+    return TRUE;
+}
+
+void CHMDataManager::CollectPorts(const Lines& stored, CPtrList* ports) const
+{
     PortInfo first;
     first.Reset();
     ForEachPortSection(stored, m_cipher, first, [&](const PortInfo& section) {
         ports->AddTail(new PortInfo(section));
         return true;
     });
-    return TRUE;
 }
 
 BOOL CHMDataManager::RemovePort(int kind, CString name, CString deviceIp, CString portTitle)
@@ -191,7 +199,12 @@ BOOL CHMDataManager::RewritePorts(int kind, CString name, CString deviceIp, CStr
     Lines stored;
     if (!ReadDeviceLines(kind, name, &path, &stored))
         return FALSE;
+    return RewritePortLines(path, stored, deviceIp, portTitle, replacement);
+}
 
+BOOL CHMDataManager::RewritePortLines(const CString& path, const Lines& stored, const CString& deviceIp,
+                                      const CString& portTitle, const PortInfo* replacement)
+{
     Lines output;
     Lines section;  // the open section, its opening tag included
     bool open = false;
@@ -237,7 +250,7 @@ BOOL CHMDataManager::RewritePorts(int kind, CString name, CString deviceIp, CStr
         std::string key = plain.substr(0, at);
         if (key == "porttitle")
             title = plain.substr(at + 1);
-        else if (key == "device_ip")
+        else if (key == kAddressKey)
             address = plain.substr(at + 1);
     }
     output.insert(output.end(), section.begin(), section.end());
@@ -256,9 +269,19 @@ BOOL CHMDataManager::UpdatePortEverywhere(CString name, CString deviceIp, CStrin
     CStringArray names;
     if (!ListDeviceFiles(DEVICE_KIND_VTL, names))
         return FALSE;
+    // A section without an address line reads as the empty address, which no line shows.
+    std::string addressLine = std::string(kAddressKey) + "=" + deviceIp.str();
     for (int i = 0; i < names.GetSize(); ++i) {
         CString virtualName = DeviceNameFromFileName(DEVICE_KIND_VTL, names[i]);
-        UpdatePort(DEVICE_KIND_VTL, virtualName, deviceIp, portTitle, port);
+        CString path;
+        std::string bytes;
+        if (!ReadDeviceBytes(DEVICE_KIND_VTL, virtualName, &path, &bytes))
+            continue;
+        if (!deviceIp.IsEmpty() && !CHMFile::MayHoldLine(bytes, addressLine, m_cipher))
+            continue;  // no copy of the port here
+        Lines stored;
+        CHMFile::SplitLines(bytes, &stored);
+        RewritePortLines(path, stored, deviceIp, portTitle, &port);
     }
     return TRUE;
 }

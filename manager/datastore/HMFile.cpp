@@ -84,6 +84,50 @@ bool WriteAll(HANDLE file, const std::string& bytes)
     return true;
 }
 
+bool ReadToEnd(HANDLE file, std::string* bytes)
+{
+    char buffer[8192];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr))
+            return false;
+        if (got == 0)
+            return true;
+        bytes->append(buffer, got);
+    }
+}
+
+// Whether every byte of the text comes from exactly one stored byte, its enciphered form.
+bool HasOneStoredForm(const std::string& text)
+{
+    static const struct Forms {
+        Forms()
+        {
+            for (int stored = 0; stored < 256; ++stored) {
+                char in = static_cast<char>(stored);
+                char out[2];
+                Cipher().Decrypt(&in, out, 1);
+                ++count[static_cast<unsigned char>(out[0])];
+            }
+            for (int plain = 0; plain < 256; ++plain) {
+                char in = static_cast<char>(plain);
+                char stored[2];
+                char back[2];
+                Cipher().Encrypt(&in, stored, 1);
+                Cipher().Decrypt(stored, back, 1);
+                unique[plain] = count[plain] == 1 && back[0] == in;
+            }
+        }
+        int count[256] = {};
+        bool unique[256] = {};
+    } forms;
+    for (char c : text) {
+        if (!forms.unique[static_cast<unsigned char>(c)])
+            return false;
+    }
+    return true;
+}
+
 // Line numbers are 1-based; 0 and negative numbers name no line.
 bool NamesLine(int line, size_t count)
 {
@@ -145,20 +189,43 @@ BOOL CHMFile::ReadStoredLines(const CString& path, Lines* lines)
 {
     Lock lock;
     FileHandle file(OpenForReading(path, OPEN_ALWAYS));
-    if (!file.IsValid())
-        return FALSE;
     std::string bytes;
-    char buffer[8192];
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr))
-            return FALSE;
-        if (got == 0)
-            break;
-        bytes.append(buffer, got);
-    }
+    if (!file.IsValid() || !ReadToEnd(file.Get(), &bytes))
+        return FALSE;
     SplitLines(bytes, lines);
     return TRUE;
+}
+
+BOOL CHMFile::ReadExistingBytes(const CString& path, std::string* bytes, bool* opened)
+{
+    Lock lock;
+    FileHandle file(OpenForReading(path, OPEN_EXISTING));
+    bytes->clear();
+    if (opened)
+        *opened = file.IsValid();
+    if (!file.IsValid() || !ReadToEnd(file.Get(), bytes))
+        return FALSE;
+    return TRUE;
+}
+
+BOOL CHMFile::ReadExistingStoredLines(const CString& path, Lines* lines, bool* opened)
+{
+    std::string bytes;
+    if (!ReadExistingBytes(path, &bytes, opened))
+        return FALSE;
+    SplitLines(bytes, lines);
+    return TRUE;
+}
+
+bool CHMFile::MayHoldLine(const std::string& bytes, const std::string& line, BOOL decipher)
+{
+    // The line cipher works byte by byte, so a stored line that reads as this one starts with the
+    // one stored form of each of its bytes, as long as each byte has only one; a byte with several
+    // (the blank) leaves no form to look for.
+    if (decipher && !HasOneStoredForm(line))
+        return true;
+    std::string stored = Encode(line, decipher);
+    return bytes.find(stored) != std::string::npos;
 }
 
 BOOL CHMFile::ReplaceWithLines(const CString& path, const Lines& lines)
@@ -238,8 +305,8 @@ BOOL CHMFile::Replacement::Commit()
     return TRUE;
 }
 
-CHMFile::LineReader::LineReader(const CString& path)
-    : m_file(OpenForReading(path, OPEN_EXISTING))
+CHMFile::LineReader::LineReader(const CString& path, DWORD firstChunk)
+    : m_file(OpenForReading(path, OPEN_EXISTING)), m_chunk(std::max<DWORD>(firstChunk, 1))
 {
 }
 
@@ -270,15 +337,18 @@ BOOL CHMFile::LineReader::Next(std::string* line)
         }
         m_buffer.erase(0, m_start);
         m_start = 0;
-        char chunk[65536];
+        size_t kept = m_buffer.size();
+        m_buffer.resize(kept + m_chunk);
         DWORD got = 0;
-        if (!ReadFile(m_file, chunk, sizeof chunk, &got, nullptr)) {
+        if (!ReadFile(m_file, &m_buffer[kept], m_chunk, &got, nullptr)) {
+            m_buffer.resize(kept);
             m_failed = true;
             return FALSE;
         }
+        m_buffer.resize(kept + got);
         if (got == 0)
             m_eof = true;
-        m_buffer.append(chunk, got);
+        m_chunk = std::min<DWORD>(m_chunk * 2, kLargestChunk);
     }
 }
 
@@ -367,6 +437,11 @@ BOOL CHMFile::ReadLines(CString path, CString* text, int fromLine, int toLine, B
     Lines lines;
     if (!ReadStoredLines(path, &lines))
         return FALSE;
+    return AppendLineRange(lines, text, fromLine, toLine, decipher);
+}
+
+BOOL CHMFile::AppendLineRange(const Lines& lines, CString* text, int fromLine, int toLine, BOOL decipher)
+{
     int count = static_cast<int>(lines.size());
     if (count < fromLine || count < toLine)
         return FALSE;

@@ -12,6 +12,7 @@
 class CHMFile : public CObject {
 public:
     typedef std::vector<std::string> Lines;
+    static const DWORD kLargestChunk = 65536;
 
     CHMFile() = default;
     ~CHMFile() override = default;
@@ -42,6 +43,16 @@ public:
     // The stored lines as they are (no cipher), line ends removed; a missing file is created empty.
     // FALSE when the file cannot be opened or read.
     static BOOL ReadStoredLines(const CString& path, Lines* lines);
+    // The stored bytes, or lines, of a file that exists, in one open; never creates the file. FALSE
+    // when it cannot be opened or read; opened (when given) tells the two apart.
+    static BOOL ReadExistingBytes(const CString& path, std::string* bytes, bool* opened = nullptr);
+    static BOOL ReadExistingStoredLines(const CString& path, Lines* lines, bool* opened = nullptr);
+    // FALSE only when no line of the stored bytes can read as this line (after the cipher when
+    // asked), so that a file without it need not be split and deciphered.
+    static bool MayHoldLine(const std::string& bytes, const std::string& line, BOOL decipher);
+    // ReadLines over lines already read: the lines fromLine to toLine (-1: the last), each followed
+    // by CR LF, appended to the text; FALSE when the file has fewer lines than either number.
+    static BOOL AppendLineRange(const Lines& lines, CString* text, int fromLine, int toLine, BOOL decipher);
     // Replaces the file by exactly these stored lines, each ended by CR LF: written to a new file in
     // the same folder, then moved over the old one (its read-only attribute cleared first). On any
     // failure the old file stays as it was and the result is FALSE.
@@ -84,10 +95,11 @@ public:
         bool m_failed = false;
     };
 
-    // Reads an existing file line by line (never creates it).
+    // Reads an existing file line by line (never creates it). The first read takes firstChunk bytes
+    // and each further one twice as many, up to 64 KiB, so a reader that stops early reads little.
     class LineReader {
     public:
-        explicit LineReader(const CString& path);
+        explicit LineReader(const CString& path, DWORD firstChunk = kLargestChunk);
         ~LineReader();
         LineReader(const LineReader&) = delete;
         LineReader& operator=(const LineReader&) = delete;
@@ -99,6 +111,7 @@ public:
 
     private:
         HANDLE m_file = INVALID_HANDLE_VALUE;
+        DWORD m_chunk;
         std::string m_buffer;
         size_t m_start = 0;
         bool m_eof = false;

@@ -313,3 +313,39 @@ TEST_F(BundleTest, ProgressIsReportedWhileTheDataFilesAreFree)
     EXPECT_EQ(exportProgress.blocked, 0);
     EXPECT_EQ(importProgress.blocked, 0);
 }
+
+TEST_F(BundleTest, ProgressReportsOnlyChangesOfTheShownPercentage)
+{
+    FillDataSet();
+    // Enough devices and ports for thousands of bundle lines.
+    for (int n = 0; n < 40; ++n) {
+        std::string name = "dev" + std::to_string(n);
+        DeviceInfo device = dstest::MakeDevice(name.c_str(), "10.0.1.1");
+        ASSERT_TRUE(m_store.WriteDeviceSection(DEVICE_KIND_REL, &device));
+        dstest::PortList ports;
+        for (int p = 0; p < 8; ++p)
+            ports.Add(dstest::MakePort("10.0.1.1", ("P" + std::to_string(p)).c_str(), "1"));
+        ASSERT_TRUE(m_store.AppendPorts(DEVICE_KIND_REL, name.c_str(), &ports.list));
+    }
+    std::string bundle = m_out + "many.hme";
+    RecordingProgress exported;
+    ASSERT_TRUE(m_store.ExportBundle(bundle.c_str(), &exported));
+    RecordingProgress imported;
+    ASSERT_TRUE(m_store.ImportBundle(bundle.c_str(), &imported));
+    ASSERT_GT(imported.upper, 5000);
+
+    for (const RecordingProgress* progress : {&exported, &imported}) {
+        ASSERT_FALSE(progress->positions.empty());
+        EXPECT_EQ(progress->positions.front(), 0);
+        EXPECT_EQ(progress->positions.back(), progress->upper);
+        EXPECT_LE(progress->positions.size(), 101u);
+        int shown = -1;
+        for (int position : progress->positions) {
+            int percent = static_cast<int>(100LL * position / progress->upper);
+            EXPECT_GT(percent, shown) << position;
+            shown = percent;
+        }
+    }
+    // Every percentage of the import is shown on its way.
+    EXPECT_EQ(imported.positions.size(), 101u);
+}

@@ -405,6 +405,53 @@ TEST_F(DeviceStoreTest, RealPortChangeReachesEveryVirtualDevice)
     EXPECT_EQ(FileLines(DeviceFile(1, "v3")), Join({DeviceSection(MakeDevice("v3", "")), PortSection(unrelated)}));
 }
 
+// A virtual device's copy of a port may be stored in a form other than the one this program writes:
+// a blank stored as a control byte, a line cut short by a byte that deciphers to the end of the
+// text, or no address line at all. Each must be found as a plain reading finds it.
+TEST_F(DeviceStoreTest, VirtualCopiesAreFoundInEveryStoredForm)
+{
+    struct Case {
+        const char* name;
+        const char* address;
+        std::string storedAddressLine;  // empty: the section has no address line
+    } cases[] = {
+        {"blank as a control byte", "10.0.0.7 x", dstest::StoredBytes({"device_ip=10.0.0.7"}).substr(0, 18) + "\x09" +
+                                                      dstest::StoredBytes({"x"}).substr(0, 1)},
+        {"line cut short", "10.0.0.7", dstest::StoredBytes({"device_ip=10.0.0.7"}).substr(0, 18) + "\xFFjunk"},
+        {"no address line", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dstest::ResetProgramFolder();
+        m_store.InitDataFolders();
+        PortInfo port = MakePort(c.address, "COM1", "1");
+        AddDevice(DEVICE_KIND_REL, MakeDevice("real", c.address), {port});
+        AddDevice(DEVICE_KIND_VTL, MakeDevice("other", ""), {MakePort("10.9.9.9", "COM1", "1")});
+        std::vector<std::string> copy = PortSection(port);
+        std::string copyBytes;
+        for (const std::string& line : copy) {
+            if (line.rfind("device_ip=", 0) != 0)
+                copyBytes += StoredBytes({line});
+            else if (!c.storedAddressLine.empty())
+                copyBytes += c.storedAddressLine + "\r\n";
+        }
+        std::string virtualBytes = StoredBytes(DeviceSection(MakeDevice("v1", ""))) + copyBytes;
+        ASSERT_TRUE(hxtest::WriteFileBytes(DeviceFile(1, "v1"), virtualBytes));
+        std::string other = hxtest::ReadFileBytes(DeviceFile(1, "other"));
+
+        PortInfo changed = port;
+        changed.memo = "patched";
+        EXPECT_TRUE(m_store.UpdatePortEverywhere("real", c.address, "COM1", changed));
+        EXPECT_EQ(FileLines(DeviceFile(1, "v1")), Join({DeviceSection(MakeDevice("v1", "")), PortSection(changed)}));
+        EXPECT_EQ(hxtest::ReadFileBytes(DeviceFile(1, "other")), other);
+
+        ASSERT_TRUE(hxtest::WriteFileBytes(DeviceFile(1, "v1"), virtualBytes));
+        EXPECT_TRUE(m_store.DeleteDevice(DEVICE_KIND_REL, "real"));
+        EXPECT_EQ(FileLines(DeviceFile(1, "v1")), DeviceSection(MakeDevice("v1", "")));
+        EXPECT_EQ(hxtest::ReadFileBytes(DeviceFile(1, "other")), other);
+    }
+}
+
 TEST_F(DeviceStoreTest, OpenSectionAtTheEndIsKeptByRewrites)
 {
     PortInfo a = MakePort("10.0.0.1", "A", "1");
