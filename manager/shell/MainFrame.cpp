@@ -437,6 +437,19 @@ BOOL CMainFrame::OnCopyData(CWnd* sender, COPYDATASTRUCT* data)
     return CFrameWnd::OnCopyData(sender, data);
 }
 
+// The leading decimal number of a port text, held at 65536 once it passes 65535: a stored text
+// too long for an int must not wrap to another port; the session refuses anything above 65535.
+static int SaturatedPortNumber(const CString& text)
+{
+    int value = 0;
+    for (int i = 0; i < text.GetLength() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > 65535)
+            return 65536;
+    }
+    return value;
+}
+
 void CMainFrame::ConnectDetectedLine(CString deviceName, CString portTitle)
 {
     deviceName.TrimLeft();
@@ -458,7 +471,7 @@ void CMainFrame::ConnectDetectedLine(CString deviceName, CString portTitle)
     if (port.enableFlags == 0 || port.portText == "-----")
         return;
     ConnectRequest request;
-    request.Set(device.ip, port.porttitle, atoi(port.portText));
+    request.Set(device.ip, port.porttitle, SaturatedPortNumber(port.portText));
     if (CWnd* console = GetView(HM_PANE_CONSOLE))
         console->SendMessage(WM_HM_CONNECT_PORT, reinterpret_cast<WPARAM>(&request), 0);
 }
