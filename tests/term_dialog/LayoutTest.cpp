@@ -208,6 +208,18 @@ TEST_F(LayoutTest, ChangingThePanelFreesItsLettersOnly)
     control_index_clear(&root);
 }
 
+TEST_F(LayoutTest, EditTextReadsBackWithinTheCallersBuffer)
+{
+    DialogControl* edit = ctrl_add_editbox(m_set, "Type", 't', 100, nullptr, nullptr, 0, 10);
+    LayOut(0, 200);
+    SetDlgItemTextA(m_dialog, 101, "telnet");
+    char buffer[8];
+    std::memset(buffer, 'x', sizeof buffer);
+    dlg_edit_get_text(edit, &m_dp, buffer, 4);
+    EXPECT_STREQ(buffer, "tel");
+    EXPECT_EQ(buffer[4], 'x');
+}
+
 TEST(LayoutTexts, LabelsMarkTheirShortcutOnceAndDoubleOtherAmpersands)
 {
     struct Case {
