@@ -9,6 +9,7 @@
 #include "manager/devices/HMDeviceMessages.h"
 #include "manager/devices/HMDeviceManualProbeDlg.h"
 #include "manager/devices/HMDeviceProbeDlg.h"
+#include "manager/devices/HMDeviceUpgradeFirmwareDlg.h"
 #include "manager/devices/HMMemoDlg.h"
 #include "manager/devices/MemoTarget.h"
 #include "manager/telnet/HMConsoleMessages.h"
@@ -57,6 +58,7 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
     ON_COMMAND(ID_DEVICE_CONNECT_ALL, &CHMDeviceView::OnConnectAll)
     ON_COMMAND(ID_DEVICE_WEB_HTTP, &CHMDeviceView::OnWebHttp)
     ON_COMMAND(ID_DEVICE_WEB_HTTPS, &CHMDeviceView::OnWebHttps)
+    ON_COMMAND(ID_DEVICE_UPGRADE, &CHMDeviceView::OnUpgradeFirmware)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_NEW_GROUP, &CHMDeviceView::OnUpdateNewGroup)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_RENAME, &CHMDeviceView::OnUpdateRename)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_RENAME_R, &CHMDeviceView::OnUpdateRename)
@@ -80,6 +82,7 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_CONNECT_ALL, &CHMDeviceView::OnUpdateDevice)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_WEB_HTTP, &CHMDeviceView::OnUpdateRealDevice)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_WEB_HTTPS, &CHMDeviceView::OnUpdateRealDevice)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_UPGRADE, &CHMDeviceView::OnUpdateLoggedIn)
 END_MESSAGE_MAP()
 
 namespace {
@@ -970,6 +973,12 @@ void CHMDeviceView::OnUpdateAddNt(CCmdUI* cmdUI)
 {
     DWORD data = ItemData(m_current);
     cmdUI->Enable(IsLoggedIn() && m_current != nullptr && !IsDevice(data) && (data & HM_NODE_NT));
+}
+
+void CHMDeviceView::OnUpgradeFirmware()
+{
+    CHMDeviceUpgradeFirmwareDlg dialog(AfxGetMainWnd());
+    dialog.DoModal();
 }
 
 void CHMDeviceView::OnUpdateLoggedIn(CCmdUI* cmdUI)

@@ -77,6 +77,7 @@ protected:
     afx_msg void OnConnectAll();
     afx_msg void OnWebHttp();
     afx_msg void OnWebHttps();
+    afx_msg void OnUpgradeFirmware();
     afx_msg void OnUpdateNewGroup(CCmdUI* cmdUI);
     afx_msg void OnUpdateRename(CCmdUI* cmdUI);
     afx_msg void OnUpdateRemove(CCmdUI* cmdUI);

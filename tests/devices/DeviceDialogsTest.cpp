@@ -7,6 +7,7 @@
 #include "manager/common/HMBmpButton.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
+#include "manager/devices/HMDeviceUpgradeFirmwareDlg.h"
 #include "manager/devices/HMDeviceView.h"
 #include "manager/shell/HollixManagerDoc.h"
 #include "manager/shell/HollixManagerView.h"
@@ -363,4 +364,111 @@ TEST_F(DeviceDialogsTest, ManualProbeFillsTheFieldsAndAddsWithTheTelnetPort)
     EXPECT_EQ(CountLog(added), addedBefore + 1);
     std::vector<std::string> requests = Requests();
     EXPECT_EQ(requests, std::vector<std::string>{"127.0.0.4 probe 127.0.0.4"});
+}
+
+namespace {
+
+// Leaves exactly these real devices in the data store, in name order.
+void StoreOnlyDevices(const std::vector<std::pair<const char*, const char*>>& devices)
+{
+    CHMDataManager* data = CHMDataManager::GetInstance();
+    CPtrList stored;
+    data->GetDeviceList(DEVICE_KIND_REL, &stored);
+    for (POSITION pos = stored.GetHeadPosition(); pos != nullptr;)
+        data->DeleteDevice(DEVICE_KIND_REL, static_cast<DeviceInfo*>(stored.GetNext(pos))->name);
+    CHMDataManager::FreeDeviceList(&stored);
+    for (const auto& named : devices) {
+        DeviceInfo device;
+        device.name = named.first;
+        device.ip = named.second;
+        device.mac = "00-0a-1b-2c-3d-ff";
+        data->WriteDeviceSection(DEVICE_KIND_REL, &device);
+    }
+}
+
+void SetOneAddressField(HWND dialog, int id, const char* text)
+{
+    ::SendDlgItemMessageA(dialog, id, IPM_CLEARADDRESS, 0, 0);
+    HWND field = ::FindWindowExA(::GetDlgItem(dialog, id), nullptr, "Edit", nullptr);
+    ::SetWindowTextA(field, text);
+}
+
+// An OK reply that no command asked for, from the stand-in at the address.
+void SendOkFrom(const char* device, UINT port)
+{
+    hxtest::WriteFileBytes(DeviceFolder() + device + ".ok-to", std::to_string(port));
+}
+
+} // namespace
+
+// Refusals send nothing; with the second of three rows ticked the one command goes out at the
+// second tick and the run ends at the fourth; the stand-in checks the sum, and its OK reply, like
+// one nobody asked for, gives a line in the dialog and one in the manager log.
+TEST_F(DeviceDialogsTest, UpgradeSendsOneCommandPerTickedRowAndLogsEveryOk)
+{
+    StoreOnlyDevices({{"U1", "127.0.0.2"}, {"U2", "127.0.0.3"}, {"U3", "127.0.0.4"}});
+    HWND dialog = nullptr;
+    DWORD started = 0, answered = 0, ended = 0;
+    auto logHas = [&dialog](const std::string& text) {
+        return ItemText(dialog, IDC_UPGRADE_LOG).find(text) != std::string::npos;
+    };
+    bool done = RunSteps({
+        Open(ID_DEVICE_UPGRADE, "Upgrade firmware", &dialog),
+        Do([&] {
+            ASSERT_EQ(Rows(dialog, IDC_UPGRADE_LIST), 3);
+            EXPECT_EQ(Cell(dialog, IDC_UPGRADE_LIST, 1, 1), "127.0.0.3");
+            SetItemText(dialog, IDC_UPGRADE_FILE, "   ");
+            SetAddress(dialog, IDC_UPGRADE_SERVER, 127, 0, 0, 1);
+            ClickIn(dialog, IDC_PROBE_START);
+        }),
+        BoxWith("Input hash filename of firmware."),
+        Do([&] {
+            SetItemText(dialog, IDC_UPGRADE_FILE, "fw_hash.bin");
+            SetOneAddressField(dialog, IDC_UPGRADE_SERVER, "10");
+            ClickIn(dialog, IDC_PROBE_START);
+        }),
+        BoxWith("Input server ip."),
+        Do([&] {
+            SetItemText(dialog, IDC_UPGRADE_FILE, std::string(234, 'f'));
+            SetAddress(dialog, IDC_UPGRADE_SERVER, 127, 0, 0, 1);
+            ClickIn(dialog, IDC_PROBE_START);
+        }),
+        BoxWith("too long"),
+        Do([&] {
+            SetItemText(dialog, IDC_UPGRADE_FILE, " fw_hash.bin ");
+            ClickHeader(dialog, IDC_UPGRADE_LIST, 0);
+            ClickHeader(dialog, IDC_UPGRADE_LIST, 0);
+            LVITEMA item = {};
+            item.stateMask = LVIS_STATEIMAGEMASK;
+            item.state = INDEXTOSTATEIMAGEMASK(2);
+            ::SendDlgItemMessageA(dialog, IDC_UPGRADE_LIST, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&item));
+            ClickIn(dialog, IDC_PROBE_START);
+        }),
+        [&] {
+            started = ::GetTickCount();
+            return Disabled(dialog, IDC_PROBE_START);
+        },
+        [&] {
+            answered = ::GetTickCount();
+            return logHas("[127.0.0.3] OK-Code received!\r\n");
+        },
+        [&] {
+            ended = ::GetTickCount();
+            return !Disabled(dialog, IDC_PROBE_START);
+        },
+        Do([&] {
+            EXPECT_FALSE(Disabled(dialog, IDC_PROBE_CLOSE));
+            auto* upgrade = static_cast<CHMDeviceUpgradeFirmwareDlg*>(CWnd::FromHandlePermanent(dialog));
+            SendOkFrom("127.0.0.4", upgrade->LocalPort());
+        }),
+        [&] { return logHas("[127.0.0.4] OK-Code received!\r\n"); },
+        Do([&] { ClickIn(dialog, IDC_PROBE_CLOSE); }),
+        [] { return FindPopup("Upgrade firmware") == nullptr; },
+    });
+    EXPECT_TRUE(done);
+    EXPECT_GE(answered - started, 900u) << "the second row waits for the second tick";
+    EXPECT_GE(ended - started, 2900u) << "every row takes a tick, the end comes at the fourth";
+    EXPECT_EQ(Requests(), std::vector<std::string>{"127.0.0.3 upgrade 127.0.0.1 fw_hash.bin sum-ok 34"});
+    EXPECT_EQ(CountLog("Firmware upgrade! OK-Code from 127.0.0.3"), 1);
+    EXPECT_EQ(CountLog("Firmware upgrade! OK-Code from 127.0.0.4"), 1);
 }

@@ -10,10 +10,13 @@ The test steers it through <dir>/<own address>.mode, read at every request:
     answer (or no file)   probe replies and upgrade OK replies
     silent                logs the requests and answers nothing
     late                  answers a second later
+and it sends an upgrade OK reply nobody asked for to 127.0.0.1:<port> when <dir>/<own address>.ok-to
+holds that port (the file is then removed).
 
     device_standin.py <address> <dir> <name> <mac aa-bb-..> <version>
 """
 import os
+import select
 import socket
 import struct
 import sys
@@ -65,6 +68,17 @@ def log(folder, line):
         f.write(line + "\n")
 
 
+def send_unasked_ok(folder, own, answer):
+    path = os.path.join(folder, own + ".ok-to")
+    try:
+        with open(path) as f:
+            port = int(f.read().strip())
+    except (OSError, ValueError):
+        return
+    os.remove(path)
+    answer.sendto(MAGIC + bytes([0xF1]) + b"OK", ("127.0.0.1", port))
+
+
 def main():
     own, folder, name, mac_text, version = sys.argv[1:6]
     mac = bytes(int(x, 16) for x in mac_text.split("-"))
@@ -74,6 +88,9 @@ def main():
     with open(os.path.join(folder, own + ".ready"), "w"):
         pass
     while True:
+        send_unasked_ok(folder, own, answer)
+        if not select.select([listen], [], [], 0.1)[0]:
+            continue
         packet, _ = listen.recvfrom(65535)
         header = (packet[0] & 0x0F) * 4
         source = socket.inet_ntoa(packet[12:16])

@@ -95,6 +95,7 @@ const DialogCommand kDialogs[] = {
     {ID_DEVICE_PROBE_MANUAL, "Add device by manual", IDC_PROBE_CLOSE},
     {ID_DEVICE_GET_PARAMETERS, "Get Parameters", IDC_GP_CLOSE},
     {ID_DEVICE_GET_PARAMETERS_MANUAL, " Get Parameters By Manual", IDC_GPM_CLOSE},
+    {ID_DEVICE_UPGRADE, "Upgrade firmware", IDC_PROBE_CLOSE},
 };
 
 class MenuCommandTest : public testing::Test {
