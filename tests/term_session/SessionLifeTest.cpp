@@ -1,0 +1,165 @@
+// A session's life against a loopback peer: remote close with CloseOnExit "never" leaves the window
+// inactive with its message, the restart command reconnects only a closed session, and new
+// windows step down and right in five places.
+#include <winsock2.h>
+#include <windows.h>
+
+#include "manager/datastore/HMDataManager.h"
+#include "manager/telnet/HMConsoleSession.h"
+#include "manager/telnet/term/SessionConfig.h"
+#include "manager/telnet/term/SessionMessages.h"
+#include "manager/telnet/term/SessionSettings.h"
+#include "tests/harness/HxTest.h"
+#include "tests/term_net/LoopbackPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const DWORD kWaitMs = 20000;
+
+struct SessionDeleter {
+    void operator()(IHMConsoleSession* s) const
+    {
+        if (s->IsRunning()) {
+            s->PostQuit();
+            s->Stop();
+        }
+        delete s;
+    }
+};
+using Session = std::unique_ptr<IHMConsoleSession, SessionDeleter>;
+
+std::string Caption(HWND window)
+{
+    char buffer[512] = {};
+    GetWindowTextA(window, buffer, sizeof buffer);
+    return buffer;
+}
+
+BOOL CALLBACK CollectStatic(HWND child, LPARAM out)
+{
+    char cls[32] = {}, buffer[1024] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    GetWindowTextA(child, buffer, sizeof buffer);
+    if (lstrcmpiA(cls, "Static") == 0 && buffer[0])
+        *reinterpret_cast<std::string*>(out) += buffer;
+    return TRUE;
+}
+
+std::string BoxText(HWND box)
+{
+    std::string text;
+    EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
+HWND Parent()
+{
+    static HWND parent = nullptr;
+    if (parent)
+        return parent;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "HxLifeParent";
+    RegisterClassA(&wc);
+    parent = CreateWindowA("HxLifeParent", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 1000, 720, nullptr,
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
+    return parent;
+}
+
+class SessionLifeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        CHMDataManager::GetInstance()->InitDataFolders();
+        HMInstallTelnetSessions();
+    }
+
+    static void SaveCloseOnExit(int closeOnExit)
+    {
+        SessionConfig cfg;
+        settings_load("", 0, &cfg);
+        cfg.CloseOnExit = closeOnExit;
+        ASSERT_EQ(settings_save("", 0, &cfg), "");
+    }
+
+    static Session Open(const char* title, int port)
+    {
+        Session s(HMCreateConsoleSession());
+        s->Setup(title, Parent());
+        s->SetAddress("127.0.0.1", port);
+        s->Start();
+        return s;
+    }
+};
+
+TEST_F(SessionLifeTest, RemoteCloseWithCloseOnExitNeverLeavesTheWindowInactiveAndRestartReconnects)
+{
+    SaveCloseOnExit(COE_NEVER);
+    LoopbackPeer peer;
+    const int port = peer.Listen();
+    Session s = Open("N", port);
+    ASSERT_TRUE(peer.Accept(kWaitMs));
+    HWND window = hxtest::WaitForWindow("127.0.0.1 - N", kWaitMs);
+    ASSERT_NE(window, nullptr);
+
+    // Restart on a live session builds no second connection.
+    PostMessageA(window, WM_SYSCOMMAND, IDM_RESTART, 0);
+    const SOCKET live = peer.conn;
+    EXPECT_FALSE(peer.Accept(1500));
+    peer.conn = live;
+
+    peer.ReadFor(300);
+    peer.Close();
+    HWND box = hxtest::WaitForWindow("N", kWaitMs, "#32770");
+    ASSERT_NE(box, nullptr) << Caption(window);
+    EXPECT_EQ(BoxText(box), "Connection closed by remote host");
+    EXPECT_EQ(Caption(window), "N (inactive)");
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(s->IsRunning());
+
+    PostMessageA(window, WM_SYSCOMMAND, IDM_RESTART, 0);
+    ASSERT_TRUE(peer.Accept(kWaitMs));
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return Caption(window) == "127.0.0.1 - N"; }, kWaitMs)) << Caption(window);
+    SaveCloseOnExit(COE_NORMAL);
+}
+
+TEST_F(SessionLifeTest, NewWindowsStepDownAndRightInFivePlaces)
+{
+    LoopbackPeer peer;
+    const int port = peer.Listen();
+    std::vector<Session> sessions;
+    std::vector<RECT> places;
+    for (int i = 0; i < 6; ++i) {
+        const std::string title = "P" + std::to_string(i);
+        sessions.push_back(Open(title.c_str(), port));
+        ASSERT_TRUE(peer.Accept(kWaitMs));
+        HWND window = hxtest::WaitForWindow(("127.0.0.1 - " + title).c_str(), kWaitMs);
+        ASSERT_NE(window, nullptr);
+        RECT r;
+        GetWindowRect(window, &r);
+        places.push_back(r);
+        peer.Close();
+        hxtest::PumpMessages(50);
+    }
+    // The counter is shared by the process: the sixth is where the first was, five places on.
+    for (int i = 1; i < 5; ++i) {
+        const int step = (places[i].left - places[i - 1].left);
+        if (step < 0)
+            continue;   // the counter wrapped here: this one is at the corner again
+        EXPECT_GT(step, 0) << i;
+        EXPECT_GT(places[i].top - places[i - 1].top, 0) << i;
+    }
+    EXPECT_EQ(places[5].left, places[0].left);
+    EXPECT_EQ(places[5].top, places[0].top);
+}
+
+} // namespace
