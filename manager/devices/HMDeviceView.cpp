@@ -9,6 +9,7 @@
 #include "manager/devices/HMDeviceMessages.h"
 #include "manager/devices/HMDeviceManualProbeDlg.h"
 #include "manager/devices/HMDeviceProbeDlg.h"
+#include "manager/devices/HMDeviceProbeRange.h"
 #include "manager/devices/HMDeviceUpgradeFirmwareDlg.h"
 #include "manager/devices/HMMemoDlg.h"
 #include "manager/devices/MemoTarget.h"
@@ -55,6 +56,7 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
     ON_COMMAND(ID_DEVICE_GET_PARAMETERS_MANUAL, &CHMDeviceView::OnGetParametersManual)
     ON_COMMAND(ID_DEVICE_PROBE, &CHMDeviceView::OnProbe)
     ON_COMMAND(ID_DEVICE_PROBE_MANUAL, &CHMDeviceView::OnProbeManual)
+    ON_COMMAND(ID_DEVICE_PROBE_RANGE, &CHMDeviceView::OnProbeRange)
     ON_COMMAND(ID_DEVICE_CONNECT_ALL, &CHMDeviceView::OnConnectAll)
     ON_COMMAND(ID_DEVICE_WEB_HTTP, &CHMDeviceView::OnWebHttp)
     ON_COMMAND(ID_DEVICE_WEB_HTTPS, &CHMDeviceView::OnWebHttps)
@@ -79,6 +81,7 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_GET_PARAMETERS_MANUAL, &CHMDeviceView::OnUpdateLoggedIn)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_PROBE, &CHMDeviceView::OnUpdateLoggedIn)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_PROBE_MANUAL, &CHMDeviceView::OnUpdateLoggedIn)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_PROBE_RANGE, &CHMDeviceView::OnUpdateLoggedIn)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_CONNECT_ALL, &CHMDeviceView::OnUpdateDevice)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_WEB_HTTP, &CHMDeviceView::OnUpdateRealDevice)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_WEB_HTTPS, &CHMDeviceView::OnUpdateRealDevice)
@@ -905,6 +908,13 @@ void CHMDeviceView::OnProbe()
     CHMDeviceProbeDlg dialog(AfxGetMainWnd());
     dialog.DoModal();
     SendSelection();
+}
+
+// Enabled while logged in, as the other probes are.
+void CHMDeviceView::OnProbeRange()
+{
+    CHMDeviceProbeRange dialog(AfxGetMainWnd());
+    dialog.DoModal();
 }
 
 void CHMDeviceView::OnProbeManual()

@@ -74,6 +74,7 @@ protected:
     afx_msg void OnGetParametersManual();
     afx_msg void OnProbe();
     afx_msg void OnProbeManual();
+    afx_msg void OnProbeRange();
     afx_msg void OnConnectAll();
     afx_msg void OnWebHttp();
     afx_msg void OnWebHttps();

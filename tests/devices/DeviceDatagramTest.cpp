@@ -2,6 +2,7 @@
 // stand-in mirrors: replies built as a device builds them, commands read back as a device reads them.
 
 #include "manager/devices/HMDeviceDatagram.h"
+#include "manager/devices/HMProbeRange.h"
 
 #include <gtest/gtest.h>
 
@@ -233,3 +234,93 @@ TEST(DeviceDatagram, BroadcastAddress)
 }
 
 } // namespace
+
+// The probe by range's order of hosts, waits and progress, tick by tick.
+namespace {
+
+struct RangeRun {
+    std::vector<std::string> hosts;
+    std::vector<int> progress;
+    int ticks = 0;
+    bool ended = false;
+};
+
+// Runs the range with a host answering (or a wait running out after 10 ticks) as the script says.
+RangeRun RunRange(const char* start, const char* last, std::string* shown, bool answer)
+{
+    CHMProbeRange range;
+    CString shownLast;
+    RangeRun run;
+    BOOL running = range.Begin(start, last, &shownLast);
+    *shown = static_cast<LPCSTR>(shownLast);
+    int sinceProbe = 0;
+    for (; running && run.ticks < 1000 && !run.ended; ++run.ticks) {
+        BOOL waitRanOut = !answer && sinceProbe == 10;
+        RangeStep step = range.Tick(waitRanOut);
+        ++sinceProbe;
+        if (step.probe) {
+            run.hosts.push_back(static_cast<LPCSTR>(step.host));
+            sinceProbe = 0;
+            if (answer)
+                range.Answered();
+        }
+        if (step.progress >= 0)
+            run.progress.push_back(step.progress);
+        run.ended = step.ended != FALSE;
+    }
+    return run;
+}
+
+} // namespace
+
+TEST(ProbeRange, HostsLastHostAndProgress)
+{
+    struct Case {
+        const char* start;
+        const char* last;
+        std::vector<std::string> hosts;
+        std::string shown;
+        std::vector<int> progress;
+    };
+    const Case cases[] = {
+        {"10.0.0.1", "3", {"10.0.0.1", "10.0.0.2", "10.0.0.3"}, "3", {0, 50, 100}},
+        {"10.0.0.253", "300", {"10.0.0.253", "10.0.0.254", "10.0.0.255"}, "255", {0, 50, 100}},
+        {"10.0.0.7", "7", {"10.0.0.7", "10.0.0.8"}, "8", {0, 100}},
+        {"10.0.0.7", "abc", {"10.0.0.7", "10.0.0.8"}, "8", {0, 100}},
+        {"10.0.0.255", "1", {"10.0.0.255"}, "255", {100}},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        RangeRun run = RunRange(c.start, c.last, &shown, true);
+        EXPECT_EQ(run.hosts, c.hosts) << c.start << " to " << c.last;
+        EXPECT_EQ(shown, c.shown) << c.start << " to " << c.last;
+        EXPECT_EQ(run.progress, c.progress) << c.start << " to " << c.last;
+        EXPECT_TRUE(run.ended);
+    }
+}
+
+TEST(ProbeRange, EachHostWaitsForAnAnswerOrTheWaitsEnd)
+{
+    std::string shown;
+    // Answered at once: one host per tick.
+    EXPECT_EQ(RunRange("10.0.0.1", "3", &shown, true).ticks, 3);
+    // Nobody answers: every host but the last waits for its 2 s timer (here after ten 200 ms ticks);
+    // the tick after the wait's own probes the next host.
+    RangeRun silent = RunRange("10.0.0.1", "3", &shown, false);
+    EXPECT_EQ(silent.hosts, (std::vector<std::string>{"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
+    EXPECT_EQ(silent.ticks, 1 + 12 + 12);
+    // Nothing happens before the wait ends.
+    CHMProbeRange range;
+    CString last;
+    ASSERT_TRUE(range.Begin("10.0.0.1", "2", &last));
+    EXPECT_TRUE(range.Tick(FALSE).probe);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(range.Tick(FALSE).probe);
+    RangeStep waitEnd = range.Tick(TRUE);
+    EXPECT_FALSE(waitEnd.probe);
+    EXPECT_TRUE(waitEnd.stopWait);
+    RangeStep next = range.Tick(FALSE);
+    EXPECT_TRUE(next.probe);
+    EXPECT_STREQ(next.host, "10.0.0.2");
+    EXPECT_TRUE(next.ended);
+}

@@ -5,6 +5,7 @@
 #include "framework/Framework.h"
 #include "framework/CSingleDocTemplate.h"
 #include "manager/common/HMBmpButton.h"
+#include "manager/common/TextProgressCtrl.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
 #include "manager/devices/HMDeviceUpgradeFirmwareDlg.h"
@@ -68,6 +69,12 @@ bool Disabled(HWND dialog, int id)
 {
     CHMBmpButton* button = static_cast<CHMBmpButton*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, id)));
     return button == nullptr || button->IsDisabled();
+}
+
+int Progress(HWND dialog)
+{
+    auto* bar = static_cast<CTextProgressCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(dialog, IDC_PROBE_PROGRESS)));
+    return bar != nullptr ? bar->GetPos() : -1;
 }
 
 int Rows(HWND dialog, int id)
@@ -471,4 +478,47 @@ TEST_F(DeviceDialogsTest, UpgradeSendsOneCommandPerTickedRowAndLogsEveryOk)
     EXPECT_EQ(Requests(), std::vector<std::string>{"127.0.0.3 upgrade 127.0.0.1 fw_hash.bin sum-ok 34"});
     EXPECT_EQ(CountLog("Firmware upgrade! OK-Code from 127.0.0.3"), 1);
     EXPECT_EQ(CountLog("Firmware upgrade! OK-Code from 127.0.0.4"), 1);
+}
+
+// Hosts .2 to .4 probed in order, each once, the silent .3 in between; the answers listed, the
+// later on top. The last host is corrected as the edit shows it, and a start at .255 runs to 100.
+TEST_F(DeviceDialogsTest, ProbeByRangeAsksEachHostInOrder)
+{
+    SetMode("127.0.0.3", "silent");
+    HWND dialog = nullptr;
+    auto startRun = [&dialog](BYTE host, const char* last) {
+        return std::vector<Step>{
+            Do([&dialog, host, last] {
+                SetAddress(dialog, IDC_RANGE_START_ADDRESS, 127, 0, 0, host);
+                SetItemText(dialog, IDC_RANGE_LAST_HOST, last);
+                ClickIn(dialog, IDC_PROBE_START);
+            }),
+            [&dialog] { return Disabled(dialog, IDC_PROBE_START); },
+            [&dialog] { return !Disabled(dialog, IDC_PROBE_START); },
+        };
+    };
+    std::vector<Step> steps = {Open(ID_DEVICE_PROBE_RANGE, "Probe by Territory", &dialog)};
+    for (const Step& step : startRun(2, "4"))
+        steps.push_back(step);
+    steps.push_back([&] { return Rows(dialog, IDC_PROBE_LIST) == 2; });
+    steps.push_back(Do([&] {
+        EXPECT_EQ(Cell(dialog, IDC_PROBE_LIST, 0, 0), "HX-Four");
+        EXPECT_EQ(Cell(dialog, IDC_PROBE_LIST, 0, 1), "127.0.0.4");
+        EXPECT_EQ(Cell(dialog, IDC_PROBE_LIST, 1, 0), "HX-Two");
+        EXPECT_EQ(Progress(dialog), 100);
+        EXPECT_EQ(Requests(), (std::vector<std::string>{"127.0.0.2 probe 127.0.0.2", "127.0.0.3 probe 127.0.0.3",
+                                                        "127.0.0.4 probe 127.0.0.4"}));
+    }));
+    for (const Step& step : startRun(254, "300"))
+        steps.push_back(step);
+    steps.push_back(Do([&] { EXPECT_EQ(ItemText(dialog, IDC_RANGE_LAST_HOST), "255"); }));
+    for (const Step& step : startRun(255, "1"))
+        steps.push_back(step);
+    steps.push_back(Do([&] {
+        EXPECT_EQ(ItemText(dialog, IDC_RANGE_LAST_HOST), "255");
+        EXPECT_EQ(Progress(dialog), 100);
+        ClickIn(dialog, IDC_RANGE_CLOSE);
+    }));
+    steps.push_back([] { return FindPopup("Probe by Territory") == nullptr; });
+    EXPECT_TRUE(RunSteps(steps, 20000));
 }

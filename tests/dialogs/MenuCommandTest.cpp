@@ -93,6 +93,7 @@ const DialogCommand kDialogs[] = {
     {ID_SYSLOG_CONFIG, "Syslog Configurations", IDC_SC_CANCEL},
     {ID_DEVICE_PROBE, "Probe", IDC_PROBE_CLOSE},
     {ID_DEVICE_PROBE_MANUAL, "Add device by manual", IDC_PROBE_CLOSE},
+    {ID_DEVICE_PROBE_RANGE, "Probe by Territory", IDC_RANGE_CLOSE},
     {ID_DEVICE_GET_PARAMETERS, "Get Parameters", IDC_GP_CLOSE},
     {ID_DEVICE_GET_PARAMETERS_MANUAL, " Get Parameters By Manual", IDC_GPM_CLOSE},
     {ID_DEVICE_UPGRADE, "Upgrade firmware", IDC_PROBE_CLOSE},
