@@ -5,7 +5,8 @@
 #   hx_test(name SOURCES ... [LIBS ...] [RC ...] [GUI] [SCRIPT tests/x/run.sh] [TIMEOUT s] [LABELS ...])
 #
 # Every test is a console program run under Wine in a fresh prefix and a fresh program folder
-# (tools/wine-run.sh). GUI tests (windows, Xvfb) run only on the i686 build; the others run on both.
+# (tools/wine-run.sh), on every build that the machine can run (tools/run-tests.sh decides); GUI
+# tests (windows, Xvfb) carry the label gui.
 # A SCRIPT test runs the named bash script with the test program's path as its first argument and
 # HX_WINE_RUN in its environment, for tests that need a Linux peer beside the Windows program.
 
@@ -76,9 +77,6 @@ function(hx_test name)
     hx_add_resources(${name} ${rc})
   endforeach()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  if(A_GUI AND NOT CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
-    return()   # window tests run on the shipped 32-bit build only
-  endif()
   if(A_SCRIPT)
     add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/${A_SCRIPT} $<TARGET_FILE:${name}>)
   else()

@@ -1,22 +1,41 @@
 #!/usr/bin/env bash
-# Runs every test of both builds: the i686 build whole (windows on an Xvfb display of its own),
-# the x86_64 build without its window tests. Ends every process it started; non-zero on a failure.
+# Runs every test of each build that this machine can run (tools/wine-env.sh decides): where the
+# 32-bit Wine loader runs, the i686 build whole and then the x86_64 build whole; elsewhere the x86_64
+# build whole. Windows run on an Xvfb display of its own. Ends every process it started; non-zero on
+# a failure, or when no build could run.
 set -u
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$build" && pwd)
 source "$here/xvfb.sh"
+source "$here/wine-env.sh" || { echo "No build can run here: no test ran" >&2; exit 1; }
+echo "Wine: $HX_WINE_WHY; builds to test: $HX_WINE_TARGETS"
 
-export HX_WINE_TEMPLATE=${HX_WINE_TEMPLATE:-$(cd "$here/.." && pwd)/build/wine-template}
+export HX_WINE_TEMPLATE=${HX_WINE_TEMPLATE:-$(cd "$here/.." && pwd)/build/wine-template-$HX_WINE_MODE}
 "$here/wine-template.sh" "$HX_WINE_TEMPLATE" || exit 1
 hx_start_xvfb || exit 1
 trap 'hx_stop_xvfb' EXIT
 echo "Tests on display $DISPLAY"
 
+# The native fuzz run (which needs no Wine) goes with the first build tested.
+export HX_FUZZ_ARCH=${HX_WINE_TARGETS%% *}
 jobs=${HX_TEST_JOBS:-$(nproc)}
 rc=0
-echo "== i686: every test"
-(cd "$build/i686" && ctest --output-on-failure -j"$jobs" ${HX_CTEST_ARGS:-}) || rc=1
-echo "== x86_64: tests without windows"
-(cd "$build/x86_64" && ctest --output-on-failure -j"$jobs" -LE gui ${HX_CTEST_ARGS:-}) || rc=1
+ran=()
+for arch in $HX_WINE_TARGETS; do
+  if [ ! -f "$build/$arch/CTestTestfile.cmake" ]; then
+    echo "== $arch: not built (make build), skipped"
+    rc=1
+    continue
+  fi
+  echo "== $arch: every test"
+  (cd "$build/$arch" && ctest --output-on-failure -j"$jobs" ${HX_CTEST_ARGS:-}) || rc=1
+  ran+=("$arch")
+done
+[ "$HX_WINE_MODE" = 64 ] && echo "== i686: skipped: $HX_WINE_WHY"
+if [ ${#ran[@]} -eq 0 ]; then
+  echo "No build could run here: no test ran" >&2
+  exit 1
+fi
+echo "== Tested: ${ran[*]}"
 exit $rc

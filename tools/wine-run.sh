@@ -3,16 +3,15 @@
 # also holds the shipped programs), then ends the prefix's wineserver so that nothing it started
 # outlives the run. The exit code is the program's.
 #   tools/wine-run.sh program.exe [args...]
+# The loader is the one tools/wine-env.sh chooses for this machine.
 # Environment: HX_WINE_TEMPLATE (prepared prefix, copied), HX_BIN_DIR (shipped programs),
 # HX_KEEP_PREFIX=1 keeps the prefix for a look afterwards.
 set -u
 exe=$1; shift
 here=$(cd "$(dirname "$0")" && pwd)
-tmpl=${HX_WINE_TEMPLATE:-$here/../build/wine-template}
-if [ ! -f "$tmpl/system.reg" ]; then
-  echo "wine-run: no prepared prefix at $tmpl (tools/wine-template.sh makes it)" >&2
-  exit 2
-fi
+source "$here/wine-env.sh" || exit 2
+tmpl=${HX_WINE_TEMPLATE:-$here/../build/wine-template-$HX_WINE_MODE}
+"$here/wine-template.sh" "$tmpl" >&2 || { echo "wine-run: no prepared prefix at $tmpl" >&2; exit 2; }
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/hxpfx.XXXXXX")
 # The Windows folder (1 GB of DLLs nobody writes) is linked; registry and user files are copied.
 for entry in "$tmpl"/* "$tmpl"/.update-timestamp; do
@@ -37,10 +36,10 @@ cp "$(dirname "$exe")"/*.dll "$prog/" 2>/dev/null
 export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml=" \
        LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8 HX_PREFIX=$prefix
 cd "$prog" || exit 2
-wine "./$(basename "$exe")" "$@"
+"$HX_WINE" "./$(basename "$exe")" "$@"
 rc=$?
-wineserver -k 2>/dev/null
-wineserver -w 2>/dev/null
+"$HX_WINESERVER" -k 2>/dev/null
+"$HX_WINESERVER" -w 2>/dev/null
 cd /
 if [ "${HX_KEEP_PREFIX:-0}" = 1 ]; then
   echo "wine-run: prefix kept at $prefix" >&2

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The syslog benchmark: HollixSysLog and the minimal receive loop under the same Wine, fed over
 # loopback inside a network namespace of their own.
-#   tests/syslog_bench/run-bench.sh [BUILD_DIR] [bench.py options...]     (BUILD_DIR: build/i686 layout)
+#   tests/syslog_bench/run-bench.sh [BUILD_DIR] [bench.py options...]
+# It runs the i686 programs where this machine runs 32-bit programs, else the x86_64 ones.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}; shift || true
 build=$(cd "$build" && pwd)
-bin=$build/i686/bin
-bench=$build/i686/bench
+source "$root/tools/wine-env.sh" || exit 2
+arch=${HX_WINE_TARGETS%% *}
+bin=$build/$arch/bin
+bench=$build/$arch/bench
 [ -f "$bin/HollixSysLog.exe" ] && [ -f "$bench/MinimalReceiveLoop.exe" ] || {
   echo "build HollixSysLog and MinimalReceiveLoop first (make build BUILD=$build)" >&2; exit 2; }
 
@@ -19,11 +22,11 @@ fi
 ip link set lo up
 
 source "$root/tools/xvfb.sh"
-tmpl=${HX_WINE_TEMPLATE:-$root/build/wine-template}
+tmpl=${HX_WINE_TEMPLATE:-$root/build/wine-template-$HX_WINE_MODE}
 "$root/tools/wine-template.sh" "$tmpl" || exit 1
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/hxbench.XXXXXX")
 cleanup() {
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null
+  WINEPREFIX=$prefix "$HX_WINESERVER" -k 2>/dev/null
   hx_stop_xvfb
   rm -rf "$prefix"
 }
@@ -45,7 +48,7 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG
 listening() { ss -Hlun 2>/dev/null | grep -q ":$1 "; }
 start() { # port program args...
   local port=$1; shift
-  wine "$@" &
+  "$HX_WINE" "$@" &
   for i in $(seq 1 60); do listening "$port" && return 0; sleep 1; done
   echo "$1 did not bind UDP $port" >&2
   return 1

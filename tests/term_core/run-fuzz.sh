@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Replays the fuzz seeds on the Windows build ($1 under Wine), then, on the i686 run only, builds the
-# core natively with clang under AddressSanitizer and UndefinedBehaviorSanitizer (tests/term_core/native)
-# and runs the libFuzzer target for about a minute with a per-input time-out.
+# Replays the fuzz seeds on the Windows build ($1 under Wine), then, on the first build that the test
+# run takes (HX_FUZZ_ARCH, set by tools/run-tests.sh; i686 when run by hand), builds the core natively
+# with clang under AddressSanitizer and UndefinedBehaviorSanitizer (tests/term_core/native) and runs
+# the libFuzzer target for about a minute with a per-input time-out.
 set -eu
 "$HX_WINE_RUN" "$1"
-[ "${HX_ARCH:-}" = i686 ] || exit 0
+[ "${HX_ARCH:-}" = "${HX_FUZZ_ARCH:-i686}" ] || exit 0
 src=${HX_SOURCE_DIR:?}
 work=$(mktemp -d "${TMPDIR:-/tmp}/termfuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -27,7 +27,8 @@ import vttest_screens  # noqa: E402
 
 class Host:
     def __init__(self, exe):
-        wine_run = os.environ.get('HX_WINE_RUN', 'wine')
+        here = os.path.dirname(os.path.abspath(__file__))
+        wine_run = os.environ.get('HX_WINE_RUN', os.path.join(here, '..', '..', 'tools', 'wine-run.sh'))
         self.proc = subprocess.Popen([wine_run, exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.buf = b''
 
@@ -94,7 +95,7 @@ class Session:
     def snapshot(self):
         self.screen = None
         self.host.send(b'S')
-        deadline = time.time() + 10
+        deadline = time.time() + 30
         while self.screen is None and time.time() < deadline:
             self.pump(quiet=0.1, limit=1)
         return self.screen
@@ -120,31 +121,45 @@ def show(screen):
         print('%2d|%s|%s' % (y, row, ' mode %d' % screen['modes'][y] if screen['modes'][y] else ''))
 
 
+def verdicts(screen, checks):
+    return [why for why in (check(screen) for check in checks) if why]
+
+
+def await_screen(s, checks, bound):
+    """Waits until the screen holds every check (vttest and the host under Wine can be slow on a
+    loaded machine), at most `bound` seconds; returns the last screen and what it still lacks."""
+    deadline = time.time() + bound
+    s.pump()
+    while True:
+        screen = s.snapshot()
+        if screen is None:
+            return None, ['no screen']
+        wrong = verdicts(screen, checks)
+        if not wrong or time.time() >= deadline:
+            return screen, wrong
+        s.pump(quiet=0.3, limit=2)
+
+
 def main():
     exe = sys.argv[1]
     showing = '--show' in sys.argv
+    bound = float(os.environ.get('HX_VTTEST_STEP_SECONDS', '3' if showing else '60'))
     s = Session(exe)
     failures = []
     checked = 0
     try:
-        s.pump(quiet=3.0, limit=60)
         for step in vttest_screens.STEPS:
             keys, name, checks = step
             if keys:
                 s.type(keys)
-            s.pump()
-            screen = s.snapshot()
-            if screen is None:
-                failures.append('%s: no screen' % name)
-                break
-            if showing:
+            screen, wrong = await_screen(s, checks, bound)
+            if showing and screen is not None:
                 print('==== %s (after %r)' % (name, keys))
                 show(screen)
-            for check in checks:
-                checked += 1
-                why = check(screen)
-                if why:
-                    failures.append('%s: %s' % (name, why))
+            checked += len(checks)
+            failures += ['%s: %s' % (name, why) for why in wrong]
+            if wrong and not showing:
+                break  # the menus are out of step from here: later screens would only repeat the fault
     finally:
         s.close()
         capture = os.environ.get('HX_VTTEST_CAPTURE')
