@@ -129,6 +129,13 @@ bool InstallBrowserStandIn()
     ::RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(local.c_str()),
                      static_cast<DWORD>(local.size() + 1));
     ::RegCloseKey(key);
+    // Wine keeps its own browser for a system-folder program of that name unless told otherwise.
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\DllOverrides", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                          &key, nullptr) == ERROR_SUCCESS) {
+        static const char kNative[] = "native";
+        ::RegSetValueExA(key, "iexplore.exe", 0, REG_SZ, reinterpret_cast<const BYTE*>(kNative), sizeof kNative);
+        ::RegCloseKey(key);
+    }
     char searched[MAX_PATH] = "";
     char found[MAX_PATH] = "";
     if (::SearchPathA(nullptr, "iexplore.exe", nullptr, MAX_PATH, searched, nullptr) == 0 ||
