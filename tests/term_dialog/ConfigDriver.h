@@ -47,6 +47,7 @@ void Click(HWND button);
 void ClickText(const std::string& label, int nth = 0);
 void Type(HWND edit, const std::string& text);
 void SelectListItem(HWND list, int index);
+// A real double-click of the mouse on the item (the test holds the display).
 void DoubleClickListItem(HWND list, int index);
 
 Step Do(std::function<void()> action);

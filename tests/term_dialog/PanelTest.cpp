@@ -5,6 +5,7 @@
 #include "manager/telnet/ConfigPanels.h"
 #include "manager/telnet/DialogControlOps.h"
 #include "manager/telnet/term/SessionSettings.h"
+#include "tests/harness/HxTest.h"
 #include "tests/term_dialog/ConfigDriver.h"
 
 #include <gtest/gtest.h>
@@ -603,6 +604,89 @@ TEST(ConfigDialog, FileFontAndColourChoosersConfirmedAndCancelled)
     }
 }
 
+// The system's own choosers, answered through their windows.
+BOOL CALLBACK FindNameEdit(HWND w, LPARAM lParam)
+{
+    char cls[16] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (_stricmp(cls, "Edit") == 0 && IsWindowVisible(w)) {
+        *reinterpret_cast<HWND*>(lParam) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The file-name field: the chooser's one visible edit (alone or inside its combo box).
+HWND FileNameEdit(HWND chooser)
+{
+    HWND edit = nullptr;
+    EnumChildWindows(chooser, FindNameEdit, reinterpret_cast<LPARAM>(&edit));
+    return edit;
+}
+
+// The colour chooser: the window with the red, green and blue fields.
+BOOL CALLBACK FindColourChooser(HWND w, LPARAM out)
+{
+    if (IsWindowVisible(w) && GetDlgItem(w, 706) && GetDlgItem(w, 708)) {
+        *reinterpret_cast<HWND*>(out) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+TEST(ConfigDialog, TheSystemsFileAndColourChoosersAnswerTheirControls)
+{
+    CWindowDlg dlg("system");
+    SessionConfig cfg = TableBase();
+    std::string offered, red;
+    RunResult r = RunConfig(dlg, &cfg, 1, {
+        Do([] {
+            SelectPanel("Session/Logging");
+            PostMessageA(FindText("Browse..."), BM_CLICK, 0, 0);
+        }),
+        OnWindow("Select session log file name", [&](HWND chooser) {
+            HWND edit = FileNameEdit(chooser);
+            offered = TextOf(edit);
+            SetWindowTextA(edit, "C:\\chosen.log");
+            PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+        }),
+        [] { return TextOf(FieldOf("Log file name:")) == "C:\\chosen.log"; },
+        Do([] { PostMessageA(FindText("Browse..."), BM_CLICK, 0, 0); }),
+        OnWindow("Select session log file name", [](HWND chooser) {
+            SetWindowTextA(FileNameEdit(chooser), "C:\\other.log");
+            PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+        }),
+        Do([] {
+            SelectPanel("Window/Colours");
+            SelectListItem(FieldOf("Select a colour to adjust:"), 8);
+            PostMessageA(FindText("Modify"), BM_CLICK, 0, 0);
+        }),
+        [] {
+            HWND chooser = nullptr;
+            EnumThreadWindows(GetCurrentThreadId(), FindColourChooser, reinterpret_cast<LPARAM>(&chooser));
+            if (!chooser)
+                return false;
+            SetDlgItemTextA(chooser, 706, "12");
+            SetDlgItemTextA(chooser, 707, "34");
+            SetDlgItemTextA(chooser, 708, "56");
+            PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+            return true;
+        },
+        [&] {
+            red = TextOf(FieldOf("Red"));
+            return red == "12";
+        },
+        Do([] { ClickText("Apply"); }),
+    });
+    EXPECT_TRUE(r.finished) << "step " << r.failedStep;
+    EXPECT_EQ(r.result, 1);
+    EXPECT_NE(offered.find("Hollix.log"), std::string::npos) << offered;
+    EXPECT_STREQ(cfg.LogFileName.path, "C:\\chosen.log");
+    EXPECT_EQ(cfg.Colours[8][0], 12);
+    EXPECT_EQ(cfg.Colours[8][1], 34);
+    EXPECT_EQ(cfg.Colours[8][2], 56);
+}
+
 // ---- saved sessions in the registry ----
 
 bool SessionKeyExists(const char* escaped)
@@ -650,6 +734,12 @@ TEST(ConfigDialog, SavedSessionsAreSavedLoadedAndDeletedInTheRegistry)
     }
     EXPECT_TRUE(SessionKeyExists("my%20box"));
     EXPECT_TRUE(SessionKeyExists("wide"));
+    {
+        hxtest::Process reg;
+        ASSERT_TRUE(reg.Start("reg query \"HKCU\\" SETTINGS_SESSIONS_KEY "\\my%20box\" /v TermWidth"));
+        ASSERT_TRUE(reg.Wait(30000));
+        EXPECT_EQ(reg.ExitCode(), 0u);
+    }
 
     // Load restores the values; Delete of the default session and Load without a choice do nothing.
     {
