@@ -566,6 +566,8 @@ void CTelnetTerminal::ScrollView(int mode, int lines)
 void CTelnetTerminal::ClearScrollback()
 {
     TermState& st = *m_st;
+    // A selection may lie on the lines about to be freed; drop it, as a resize does.
+    Deselect();
     st.dispOffset = 0;
     while (st.scrollback->Count() > 0)
         mem_free(st.scrollback->DeleteAt(0));

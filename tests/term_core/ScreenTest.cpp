@@ -33,6 +33,25 @@ TEST(TermScreen, ShrinkPushesAndGrowPulls)
     EXPECT_EQ(f.Invariants(), "");
 }
 
+// The selection may reach into the scrollback: clearing it drops the selection with the lines.
+TEST(TermScreen, ClearScrollbackDropsTheSelection)
+{
+    TermFixture f;
+    f.Start(24, 80, 1000);
+    for (int i = 0; i < 40; ++i)
+        f.Feed("line " + std::to_string(i) + "\r\n");
+    TermPos from, to;
+    from.y = -10;
+    to.y = 2;
+    to.x = 5;
+    f.term->SelectRange(from, to, false, 0);
+    ASSERT_NE(f.St().selState, 0);
+    f.term->ClearScrollback();
+    EXPECT_EQ(f.St().selState, 0);
+    EXPECT_EQ(f.term->ScrollbackLength(), 0);
+    EXPECT_EQ(f.Invariants(), "");
+}
+
 TEST(TermScreen, FullScrollbackDropsTheOldest)
 {
     TermFixture f;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -290,6 +291,47 @@ TEST_F(ConsoleLiveTest, CommandSenderKeysReachEverySessionWithTheirOwnModifiers)
     EXPECT_TRUE(hxtest::WaitUntil([&] { return Console()->GetSessionCount() == 0; }, kWaitMs));
     g_frame->Logout();
     EXPECT_TRUE(hxtest::WaitUntil([&] { return ThreadCount() <= before; }, kWaitMs)) << ThreadCount() << " " << before;
+}
+
+// Tile with five shown sessions: three windows in the first column, two in the second.
+TEST_F(ConsoleLiveTest, TileAndCascadeArrangeTheShownSessions)
+{
+    for (const char* title : {"A1", "A2", "A3", "A4", "A5"})
+        Connect(title);
+    ASSERT_TRUE(Captioned());
+    Console()->SendMessage(WM_HM_CONSOLE_TILE_VERT, 0, 0);
+    std::map<LONG, int> columns;
+    for (int i = 0; i < Console()->GetSessionCount(); ++i) {
+        RECT r;
+        GetWindowRect(Console()->GetSession(i)->GetWindow(), &r);
+        columns[r.left]++;
+    }
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns.begin()->second, 3);
+    EXPECT_EQ(columns.rbegin()->second, 2);
+
+    Console()->SendMessage(WM_HM_CONSOLE_MINIMIZE_ALL, 0, 0);
+    for (int i = 0; i < Console()->GetSessionCount(); ++i)
+        EXPECT_TRUE(hxtest::WaitUntil([&] { return IsIconic(Console()->GetSession(i)->GetWindow()) != FALSE; }, kWaitMs));
+    Console()->SendMessage(WM_HM_CONSOLE_RESTORE_ALL, 0, 0);
+    for (int i = 0; i < Console()->GetSessionCount(); ++i)
+        EXPECT_FALSE(IsIconic(Console()->GetSession(i)->GetWindow()));
+
+    // Cascade: each window 80 x 24 cells, the first at the area's corner, the next one step on.
+    Console()->SendMessage(WM_HM_CONSOLE_CASCADE, 0, 0);
+    CRect area;
+    Console()->GetWindowRect(&area);
+    RECT first, second, client;
+    GetWindowRect(Console()->GetSession(0)->GetWindow(), &first);
+    GetWindowRect(Console()->GetSession(1)->GetWindow(), &second);
+    EXPECT_EQ(first.left, area.left);
+    EXPECT_EQ(first.top, area.top);
+    EXPECT_EQ(second.left - first.left, 20);
+    EXPECT_EQ(second.top - first.top, 23);
+    GetClientRect(Console()->GetSession(0)->GetWindow(), &client);
+    const CSize cell = Console()->GetSession(0)->GetCellSize();
+    EXPECT_EQ(client.right / cell.cx, 80);
+    EXPECT_EQ(client.bottom / cell.cy, 24);
 }
 
 TEST_F(ConsoleLiveTest, LogoutClosesEveryWindow)

@@ -132,6 +132,32 @@ TEST_F(SessionLifeTest, RemoteCloseWithCloseOnExitNeverLeavesTheWindowInactiveAn
     SaveCloseOnExit(COE_NORMAL);
 }
 
+// Sizes from the registry are bounded where the session sizes its terminal: a huge stored width
+// opens a window instead of ending the program, and a window below one cell keeps one cell.
+TEST_F(SessionLifeTest, HugeStoredSizesAreBounded)
+{
+    SessionConfig saved;
+    settings_load("", 0, &saved);
+    SessionConfig huge = saved;
+    huge.TermWidth = 100000000;
+    huge.TermHeight = 100000000;
+    huge.ScrollbackLines = 1000000000;
+    ASSERT_EQ(settings_save("", 0, &huge), "");
+    LoopbackPeer peer;
+    Session s = Open("W", peer.Listen());
+    ASSERT_TRUE(peer.Accept(kWaitMs));
+    HWND window = hxtest::WaitForWindow("127.0.0.1 - W", kWaitMs);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(s->IsRunning());
+    ASSERT_EQ(settings_save("", 0, &saved), "");
+    SetWindowPos(window, nullptr, 0, 0, 20, 20, SWP_NOMOVE | SWP_NOZORDER);
+    hxtest::PumpMessages(300);
+    EXPECT_TRUE(s->IsRunning());
+    // A request from the console view goes through the session's own thread.
+    s->RequestResize(80, 24);
+    EXPECT_TRUE(s->IsRunning());
+}
+
 TEST_F(SessionLifeTest, NewWindowsStepDownAndRightInFivePlaces)
 {
     LoopbackPeer peer;
