@@ -358,6 +358,20 @@ TEST_F(DeviceDialogsTest, ManualProbeFillsTheFieldsAndAddsWithTheTelnetPort)
             ClickIn(dialog, IDC_PROBE_ADD);
         }),
         BoxWith("cannot be used as a device name"),
+        // A device file whose tree item was lost: added again, it keeps its ID, password and memo.
+        Do([&] {
+            DeviceInfo orphan;
+            orphan.name = "Orphan";
+            orphan.ip = "10.9.9.9";
+            orphan.loginId = "admin";
+            orphan.loginPassword = "secret";
+            orphan.memo = "keep me";
+            CHMDataManager::GetInstance()->WriteDeviceSection(DEVICE_KIND_REL, &orphan);
+            SetItemText(dialog, IDC_MANUAL_NAME, "Orphan");
+            SetAddress(dialog, IDC_MANUAL_FOUND, 127, 0, 0, 8);
+            ClickIn(dialog, IDC_PROBE_ADD);
+        }),
+        [] { return TreeItem("Orphan") != nullptr; },
         Do([&] { ClickIn(dialog, IDC_PROBE_CLOSE); }),
         [] { return FindPopup("Add device by manual") == nullptr; },
     });
@@ -368,7 +382,14 @@ TEST_F(DeviceDialogsTest, ManualProbeFillsTheFieldsAndAddsWithTheTelnetPort)
     EXPECT_STREQ(device.model, "2323");
     EXPECT_STREQ(device.ip, "127.0.0.4");
     EXPECT_EQ(TreeItem("bad/name"), nullptr);
-    EXPECT_EQ(CountLog(added), addedBefore + 1);
+    DeviceInfo orphan;
+    orphan.name = "Orphan";
+    ASSERT_TRUE(CHMDataManager::GetInstance()->ReadDeviceSection(DEVICE_KIND_REL, &orphan));
+    EXPECT_STREQ(orphan.ip, "127.0.0.8");
+    EXPECT_STREQ(orphan.loginId, "admin");
+    EXPECT_STREQ(orphan.loginPassword, "secret");
+    EXPECT_STREQ(orphan.memo, "keep me");
+    EXPECT_EQ(CountLog(added), addedBefore + 2);   // HX-Four and the orphan share the MAC
     std::vector<std::string> requests = Requests();
     EXPECT_EQ(requests, std::vector<std::string>{"127.0.0.4 probe 127.0.0.4"});
 }
