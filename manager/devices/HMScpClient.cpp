@@ -1,15 +1,11 @@
 #include "manager/devices/HMScpClient.h"
 
+#include "manager/common/HMCommon.h"
 #include "manager/common/RegistryKey.h"
 
 #include <shellapi.h>
 
 namespace {
-
-BOOL NeedsQuotes(const CString& argument)
-{
-    return argument.IsEmpty() || argument.FindOneOf(" \t\"") >= 0;
-}
 
 BOOL IsAddressChar(char c)
 {
@@ -18,35 +14,10 @@ BOOL IsAddressChar(char c)
 
 } // namespace
 
-CString CHMScpClient::QuoteArgument(const CString& argument)
-{
-    if (!NeedsQuotes(argument))
-        return argument;
-    // Backslashes count only before a double quote (and before the closing one): there they are
-    // doubled, and the quote itself gets one of its own.
-    CString quoted = "\"";
-    int backslashes = 0;
-    for (int i = 0; i < argument.GetLength(); ++i) {
-        char c = argument[i];
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        if (c == '"')
-            backslashes = backslashes * 2 + 1;
-        for (; backslashes > 0; --backslashes)
-            quoted += '\\';
-        quoted += c;
-    }
-    for (backslashes *= 2; backslashes > 0; --backslashes)
-        quoted += '\\';
-    return quoted + "\"";
-}
-
 CString CHMScpClient::Parameters(const DeviceInfo& device, const CString& fileName, const CString& folder)
 {
     CString source = device.loginId + "@" + device.ip + ":" + "/tmp/cnf/" + fileName;
-    return "-pw " + QuoteArgument(device.loginPassword) + " -2 " + " -q " + QuoteArgument(source) + " " + "\"" +
+    return "-pw " + QuoteCommandArgument(device.loginPassword) + " -2 " + " -q " + QuoteCommandArgument(source) + " " + "\"" +
            folder + "\"" + " ";
 }
 

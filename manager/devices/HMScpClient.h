@@ -14,7 +14,6 @@ public:
 
     // The argument as the Windows command-line rules read it back whole: unchanged unless it is
     // empty or holds a blank, a tab or a double quote.
-    static CString QuoteArgument(const CString& argument);
     // The text that asks the client for /tmp/cnf/<file name> of the device into the folder.
     static CString Parameters(const DeviceInfo& device, const CString& fileName, const CString& folder);
     // Every value name of the host-key cache followed by "|"; empty when the cache is not there.

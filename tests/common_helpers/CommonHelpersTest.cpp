@@ -173,6 +173,8 @@ TEST(QuoteCommandArgument, SurvivesTheCommandLineSplit)
         {"say \"hi\"", "\"say \\\"hi\\\"\""},
         {"tab\there\\", "\"tab\there\\\\\""},
         {"a\\\"b", "\"a\\\\\\\"b\""},
+        {"end\\ ", "\"end\\ \""},
+        {"back\\slash", "back\\slash"},
     };
     for (const auto& c : cases) {
         CString quoted = QuoteCommandArgument(c.argument);

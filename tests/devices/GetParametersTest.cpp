@@ -218,21 +218,11 @@ TEST(ScpParameters, TextIsUnchangedUnlessAnArgumentNeedsQuotes)
     device.loginPassword = "tovn";
     EXPECT_STREQ(CHMScpClient::Parameters(device, "system.cnf", "C:\\prog\\cnf\\00-11"),
                  "-pw tovn -2  -q root@127.0.0.5:/tmp/cnf/system.cnf \"C:\\prog\\cnf\\00-11\" ");
-    struct Case {
-        const char* plain;
-        const char* quoted;
-    };
-    const Case cases[] = {
-        {"a b", "\"a b\""},
-        {"say\"hi", "\"say\\\"hi\""},
-        {"x\\\"y", "\"x\\\\\\\"y\""},
-        {"end\\ ", "\"end\\ \""},
-        {"tail \\", "\"tail \\\\\""},
-        {"", "\"\""},
-        {"back\\slash", "back\\slash"},
-    };
-    for (const Case& c : cases)
-        EXPECT_STREQ(CHMScpClient::QuoteArgument(c.plain), c.quoted) << c.plain;
+    // An ID or password with a blank stays one argument of the client.
+    device.loginId = "ro ot";
+    device.loginPassword = "a\"b";
+    EXPECT_STREQ(CHMScpClient::Parameters(device, "system.cnf", "C:\\f"),
+                 "-pw \"a\\\"b\" -2  -q \"ro ot@127.0.0.5:/tmp/cnf/system.cnf\" \"C:\\f\" ");
 }
 
 TEST_F(GetParametersTest, UnreachableDeviceFailsAndTheOtherIsRebuiltFromItsFiles)
