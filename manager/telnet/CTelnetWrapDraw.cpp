@@ -48,6 +48,32 @@ void Line(HDC dc, COLORREF colour, int x1, int y1, int x2, int y2)
     DeleteObject(pen);
 }
 
+// Draws a blank in the font, white on black, into a one-cell bitmap and looks down its middle
+// column: some fonts draw no underline under a blank.
+bool UnderlineShows(HFONT font, int width, int height)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    bool lit = false;
+    {
+        SelectedFont use(dc, font);
+        SetTextColor(dc, RGB(255, 255, 255));
+        SetBkColor(dc, RGB(0, 0, 0));
+        SetBkMode(dc, OPAQUE);
+        RECT cell = {0, 0, width, height};
+        ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &cell, " ", 1, nullptr);
+        for (int y = 0; y < height && !lit; ++y)
+            lit = GetPixel(dc, width / 2, y) != RGB(0, 0, 0);
+    }
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return lit;
+}
+
 } // namespace
 
 void CTelnetWrap::FreeFonts()
@@ -132,6 +158,8 @@ void CTelnetWrap::MakeFonts()
         }
         ReleaseDC(m_hWnd, dc);
     }
+    if (m_fonts[FONT_UNDERLINE] && !UnderlineShows(m_fonts[FONT_UNDERLINE], m_fontWidth, m_fontHeight))
+        utm.tmHeight = -1;   // a font that draws no underline under a blank: the underline becomes a line
     if (!m_fonts[FONT_UNDERLINE] || utm.tmHeight != tm.tmHeight || utm.tmAveCharWidth != tm.tmAveCharWidth) {
         if (m_fonts[FONT_UNDERLINE])
             DeleteObject(m_fonts[FONT_UNDERLINE]);

@@ -1,0 +1,180 @@
+// Pixel probes of what a session window draws for output from a loopback peer: underline, bold in
+// the bright colour, a code page 949 syllable over two cells, the hollow block cursor of a window
+// without the focus and the dotted underline cursor.
+#include <winsock2.h>
+#include <windows.h>
+
+#include "manager/datastore/HMDataManager.h"
+#include "manager/telnet/HMConsoleSession.h"
+#include "manager/telnet/term/SessionConfig.h"
+#include "manager/telnet/term/SessionSettings.h"
+#include "tests/harness/HxTest.h"
+#include "tests/term_net/LoopbackPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const DWORD kWaitMs = 20000;
+const COLORREF kBlack = RGB(0, 0, 0);
+const COLORREF kCursor = RGB(0, 255, 0);
+
+struct SessionDeleter {
+    void operator()(IHMConsoleSession* s) const
+    {
+        if (s->IsRunning()) {
+            s->PostQuit();
+            s->Stop();
+        }
+        delete s;
+    }
+};
+using Session = std::unique_ptr<IHMConsoleSession, SessionDeleter>;
+
+HWND Other()
+{
+    static HWND other = nullptr;
+    if (other)
+        return other;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "HxDrawOther";
+    RegisterClassA(&wc);
+    other = CreateWindowA("HxDrawOther", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 900, 600, 200, 100, nullptr,
+                          nullptr, GetModuleHandleA(nullptr), nullptr);
+    return other;
+}
+
+// The colours of one cell (the window border is one pixel).
+std::vector<COLORREF> Cell(HWND window, CSize cell, int column, int row)
+{
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(window);
+    for (int y = 0; y < cell.cy; ++y)
+        for (int x = 0; x < cell.cx; ++x)
+            pixels.push_back(GetPixel(dc, 1 + column * cell.cx + x, 1 + row * cell.cy + y));
+    ReleaseDC(window, dc);
+    return pixels;
+}
+
+int CountOf(const std::vector<COLORREF>& pixels, COLORREF colour)
+{
+    int n = 0;
+    for (COLORREF c : pixels)
+        n += c == colour ? 1 : 0;
+    return n;
+}
+
+int CountNot(const std::vector<COLORREF>& pixels, COLORREF colour)
+{
+    return static_cast<int>(pixels.size()) - CountOf(pixels, colour);
+}
+
+class SessionDrawTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        CHMDataManager::GetInstance()->InitDataFolders();
+        HMInstallTelnetSessions();
+    }
+
+    void SetUp() override { SaveCursorType(0); }
+
+    static void SaveCursorType(int type)
+    {
+        SessionConfig cfg;
+        settings_load("", 0, &cfg);
+        cfg.CurType = type;
+        ASSERT_EQ(settings_save("", 0, &cfg), "");
+    }
+
+    void Open(const char* title)
+    {
+        m_session.reset(HMCreateConsoleSession());
+        m_session->Setup(title, nullptr);
+        m_session->SetAddress("127.0.0.1", m_peer.Listen());
+        m_session->Start();
+        ASSERT_TRUE(m_peer.Accept(kWaitMs));
+        m_window = hxtest::WaitForWindow(("127.0.0.1 - " + std::string(title)).c_str(), kWaitMs);
+        ASSERT_NE(m_window, nullptr);
+        m_cell = m_session->GetCellSize();
+        m_peer.ReadFor(200);
+    }
+
+    bool Until(const std::function<bool()>& condition) { return hxtest::WaitUntil(condition, kWaitMs); }
+
+    LoopbackPeer m_peer;
+    Session m_session;
+    HWND m_window = nullptr;
+    CSize m_cell;
+};
+
+TEST_F(SessionDrawTest, UnderlineBoldAndAWideSyllable)
+{
+    Open("D");
+    // An underlined blank, a plain blank, red M, bold red M, then the syllable U+AC00 and X.
+    m_peer.Send("\033[H\033[2J\033[4m \033[0m \033[31mM\033[1;31mM\033[0m\xb0\xa1X\r\n");
+    EXPECT_TRUE(Until([&] { return CountNot(Cell(m_window, m_cell, 6, 0), kBlack) > 0; }));
+    EXPECT_GE(CountNot(Cell(m_window, m_cell, 0, 0), kBlack), m_cell.cx / 2);
+    EXPECT_EQ(CountNot(Cell(m_window, m_cell, 1, 0), kBlack), 0);
+    EXPECT_GT(CountOf(Cell(m_window, m_cell, 2, 0), RGB(187, 0, 0)), 0);
+    EXPECT_GT(CountOf(Cell(m_window, m_cell, 3, 0), RGB(255, 85, 85)), 0);
+    EXPECT_EQ(CountOf(Cell(m_window, m_cell, 3, 0), RGB(187, 0, 0)), 0);
+    // The syllable's glyph covers both of its cells.
+    EXPECT_GT(CountNot(Cell(m_window, m_cell, 4, 0), kBlack), 0);
+    EXPECT_GT(CountNot(Cell(m_window, m_cell, 5, 0), kBlack), 0);
+    EXPECT_GT(CountNot(Cell(m_window, m_cell, 6, 0), kBlack), 0);
+}
+
+TEST_F(SessionDrawTest, BlockCursorIsFilledWithTheFocusAndHollowWithout)
+{
+    Open("B");
+    m_peer.Send("\033[H\033[2J");
+    SetForegroundWindow(m_window);
+    EXPECT_TRUE(Until([&] { return CountOf(Cell(m_window, m_cell, 0, 0), kCursor) == m_cell.cx * m_cell.cy; }));
+    SetForegroundWindow(Other());
+    EXPECT_TRUE(Until([&] {
+        const std::vector<COLORREF> c = Cell(m_window, m_cell, 0, 0);
+        return c[0] == kCursor && c[(m_cell.cy / 2) * m_cell.cx + m_cell.cx / 2] == kBlack;
+    }));
+}
+
+TEST_F(SessionDrawTest, UnderlineCursorWithoutTheFocusIsDotted)
+{
+    SaveCursorType(1);
+    Open("U");
+    m_peer.Send("\033[H\033[2J");
+    SetForegroundWindow(Other());
+    // One row of the cell holds the stroke: every second pixel lit, the others background.
+    auto dotted = [&](const std::vector<COLORREF>& c) {
+        for (int y = 0; y < m_cell.cy; ++y) {
+            bool all = true;
+            for (int x = 0; x + 1 < m_cell.cx && all; x += 2)
+                all = c[y * m_cell.cx + x] == kCursor && c[y * m_cell.cx + x + 1] == kBlack;
+            if (all)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(Until([&] { return dotted(Cell(m_window, m_cell, 0, 0)); }));
+    // Solid with the focus.
+    SetForegroundWindow(m_window);
+    EXPECT_TRUE(Until([&] {
+        const std::vector<COLORREF> c = Cell(m_window, m_cell, 0, 0);
+        for (int y = 0; y < m_cell.cy; ++y)
+            if (c[y * m_cell.cx] == kCursor && c[y * m_cell.cx + 1] == kCursor)
+                return true;
+        return false;
+    }));
+    SaveCursorType(0);
+}
+
+} // namespace
