@@ -19,6 +19,13 @@
 #define WM_HM_CLEAR_MEMO 2327
 #define WM_HM_MEMO_REFRESH 2328
 
+// The online check: CPing to its target window (the device tree), and the Online Check dialog to
+// the device tree.
+#define WM_HM_PING_RESULT 21034         // lParam CString* made with new, the receiver deletes it; wParam
+                                        // 2 the final "1 host" / "0 host", 0 an error text
+#define WM_HM_PING_DONE 21035           // lParam 1 after the echo attempts, 0 when the host is unknown
+#define WM_HM_PING_CHECK_CHANGED 21044  // wParam 1 on / 0 off, lParam the period in milliseconds
+
 // A device dialog's worker thread to its dialog.
 #define WM_HM_WORKER_DONE 7025          // the worker has ended; the dialog's own wParam and lParam
 #define WM_HM_WORKER_LOG 7061           // lParam CString* of a log line, made with new; the dialog deletes it

@@ -7,6 +7,7 @@
 #include "manager/devices/HMDeviceGetParametersByManualDlg.h"
 #include "manager/devices/HMDeviceGetParametersDlg.h"
 #include "manager/devices/HMDeviceMessages.h"
+#include "manager/devices/HMDeviceStatusCheckDlg.h"
 #include "manager/devices/HMDeviceManualProbeDlg.h"
 #include "manager/devices/HMDeviceProbeDlg.h"
 #include "manager/devices/HMDeviceProbeRange.h"
@@ -15,6 +16,8 @@
 #include "manager/devices/MemoTarget.h"
 #include "manager/telnet/HMConsoleMessages.h"
 #include "res/HollixManager/resource.h"
+
+#include <memory>
 
 IMPLEMENT_DYNCREATE(CHMDeviceView, CFormView)
 
@@ -25,6 +28,9 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
     ON_MESSAGE(WM_HM_DEVICE_RELOAD, &CHMDeviceView::OnDeviceReload)
     ON_WM_SIZE()
     ON_WM_TIMER()
+    ON_MESSAGE(WM_HM_PING_RESULT, &CHMDeviceView::OnPingResult)
+    ON_MESSAGE(WM_HM_PING_DONE, &CHMDeviceView::OnPingDone)
+    ON_MESSAGE(WM_HM_PING_CHECK_CHANGED, &CHMDeviceView::OnPingCheckChanged)
     ON_WM_LBUTTONUP()
     ON_WM_RBUTTONDOWN()
     ON_WM_MOUSEMOVE()
@@ -54,6 +60,7 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
     ON_COMMAND(ID_DEVICE_TELNET, &CHMDeviceView::OnTelnet)
     ON_COMMAND(ID_DEVICE_GET_PARAMETERS, &CHMDeviceView::OnGetParameters)
     ON_COMMAND(ID_DEVICE_GET_PARAMETERS_MANUAL, &CHMDeviceView::OnGetParametersManual)
+    ON_COMMAND(ID_DEVICE_ONLINE_CHECK, &CHMDeviceView::OnOnlineCheck)
     ON_COMMAND(ID_DEVICE_PROBE, &CHMDeviceView::OnProbe)
     ON_COMMAND(ID_DEVICE_PROBE_MANUAL, &CHMDeviceView::OnProbeManual)
     ON_COMMAND(ID_DEVICE_PROBE_RANGE, &CHMDeviceView::OnProbeRange)
@@ -79,6 +86,7 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_TELNET, &CHMDeviceView::OnUpdateRealDevice)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_GET_PARAMETERS, &CHMDeviceView::OnUpdateLoggedIn)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_GET_PARAMETERS_MANUAL, &CHMDeviceView::OnUpdateLoggedIn)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_ONLINE_CHECK, &CHMDeviceView::OnUpdateRealDevice)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_PROBE, &CHMDeviceView::OnUpdateLoggedIn)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_PROBE_MANUAL, &CHMDeviceView::OnUpdateLoggedIn)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_PROBE_RANGE, &CHMDeviceView::OnUpdateLoggedIn)
@@ -126,7 +134,6 @@ CHMDeviceView::CHMDeviceView() : CFormView(IDD_DEVICE_VIEW)
 CHMDeviceView::~CHMDeviceView()
 {
     delete m_dragImage;
-    CHMDataManager::FreeDeviceList(&m_deviceList);
 }
 
 void CHMDeviceView::DoDataExchange(CDataExchange* dx)
@@ -158,9 +165,8 @@ void CHMDeviceView::OnInitialUpdate()
     // A period of a few milliseconds would start a thread per device per tick: the same bound as
     // the online-check dialog's change applies here.
     DWORD period = data->GetPingCheckTime();
-    if (data->GetPingCheck() == 1 && period > 10000)
-        SetTimer(HM_TIMER_PING_CHECK, period, nullptr);
-    data->GetDeviceList(DEVICE_KIND_REL, &m_deviceList);
+    if (data->GetPingCheck() == 1)
+        SetPingTimer(period);
 }
 
 void CHMDeviceView::OnSize(UINT type, int cx, int cy)
@@ -468,6 +474,7 @@ void CHMDeviceView::OnDeleteItem(NMHDR* header, LRESULT* result)
     *result = 0;
     const NMTREEVIEWA* tree = reinterpret_cast<const NMTREEVIEWA*>(header);
     HTREEITEM item = tree->itemOld.hItem;
+    m_pingItemsValid = FALSE;
     if (item == m_current)
         m_current = nullptr;
     if (!m_deleteRemovesData)
@@ -528,6 +535,7 @@ void CHMDeviceView::ApplyLabel(HTREEITEM item, const CString& text)
         store->UpdateDeviceSection(KindOfData(data), old, &record);
     }
     m_tree.SetItemText(item, text);
+    m_pingItemsValid = FALSE;
     SaveGroupTrees();
 }
 
@@ -804,8 +812,79 @@ void CHMDeviceView::MoveBranch(HTREEITEM dragged, HTREEITEM target)
     SaveGroupTrees();
 }
 
+// ---- Online check ----
+
+void CHMDeviceView::SetPingTimer(DWORD period)
+{
+    KillTimer(HM_TIMER_PING_CHECK);
+    m_pingPeriod = 0;
+    if (period <= 10000)
+        return;
+    if (SetTimer(HM_TIMER_PING_CHECK, period, nullptr) != 0)
+        m_pingPeriod = period;
+}
+
+LRESULT CHMDeviceView::OnPingCheckChanged(WPARAM on, LPARAM period)
+{
+    SetPingTimer(on == 1 ? static_cast<DWORD>(period) : 0);
+    return 0;
+}
+
+void CHMDeviceView::CollectPingItems(HTREEITEM item)
+{
+    for (HTREEITEM child = m_tree.GetChildItem(item); child != nullptr; child = m_tree.GetNextSiblingItem(child))
+        CollectPingItems(child);
+    // The order of FindItemByLabel: the first item that it would find keeps the label.
+    m_pingItems.emplace(std::string(m_tree.GetItemText(item)), item);
+}
+
+HTREEITEM CHMDeviceView::PingItem(const CString& name)
+{
+    if (!m_pingItemsValid) {
+        m_pingItems.clear();
+        if (m_real != nullptr)
+            CollectPingItems(m_real);
+        m_pingItemsValid = TRUE;
+    }
+    auto found = m_pingItems.find(std::string(name));
+    return found != m_pingItems.end() ? found->second : nullptr;
+}
+
+// A result looks its address up in the run's own list; the data store is read once per run.
+LRESULT CHMDeviceView::OnPingResult(WPARAM, LPARAM text)
+{
+    std::unique_ptr<CString> result(reinterpret_cast<CString*>(text));
+    if (result == nullptr || result->GetLength() < 3 || m_real == nullptr)
+        return 0;
+    char answer = (*result)[0];
+    if ((answer != '0' && answer != '1') || (*result)[1] != ' ')
+        return 0;
+    CString address = result->Mid(2);
+    int image = answer == '1' ? 3 : 10;
+    for (const DeviceInfo& device : m_pingCheck.RunDevices()) {
+        if (device.ip != address)
+            continue;
+        HTREEITEM item = PingItem(device.name);
+        if (item != nullptr)
+            m_tree.SetItemImage(item, image, image);
+    }
+    return 0;
+}
+
+LRESULT CHMDeviceView::OnPingDone(WPARAM, LPARAM)
+{
+    return 0;
+}
+
 void CHMDeviceView::OnTimer(UINT_PTR timerId)
 {
+    if (timerId == HM_TIMER_PING_CHECK) {
+        if (!IsLoggedIn() || m_real == nullptr)
+            return;
+        m_pingItemsValid = FALSE;
+        m_pingCheck.StartRun(GetSafeHwnd());
+        return;
+    }
     if (timerId == HM_TIMER_DRAG_SCROLL) {
         if (m_dragging)
             DragTick();
@@ -988,6 +1067,15 @@ void CHMDeviceView::OnUpdateAddNt(CCmdUI* cmdUI)
 void CHMDeviceView::OnUpgradeFirmware()
 {
     CHMDeviceUpgradeFirmwareDlg dialog(AfxGetMainWnd());
+    dialog.DoModal();
+}
+
+// The command's object lives for the modal run; the dialog never frees itself.
+void CHMDeviceView::OnOnlineCheck()
+{
+    if (!IsLoggedIn())
+        return;
+    CHMDeviceStatusCheckDlg dialog(AfxGetMainWnd());
     dialog.DoModal();
 }
 

@@ -5,6 +5,10 @@
 #include "framework/Framework.h"
 #include "manager/common/TreeCtrlEx.h"
 #include "manager/datastore/HMRecords.h"
+#include "manager/devices/HMPingCheck.h"
+
+#include <map>
+#include <string>
 
 #define HM_TIMER_PING_CHECK 3030
 #define HM_TIMER_DRAG_SCROLL 5001
@@ -41,6 +45,9 @@ public:
     void SendSelection();
     // A label made unique below the branch item: base, base "(2)", base "(3)"...
     CString MakeUniqueLabel(HTREEITEM branch, const CString& base);
+    // The period of the online check's timer; 0 while it is stopped.
+    DWORD GetPingPeriod() const { return m_pingPeriod; }
+    CHMPingCheck& GetPingCheck() { return m_pingCheck; }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -51,6 +58,9 @@ protected:
     afx_msg LRESULT OnDeviceReload(WPARAM, LPARAM);
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR timerId);
+    afx_msg LRESULT OnPingResult(WPARAM, LPARAM text);
+    afx_msg LRESULT OnPingDone(WPARAM, LPARAM);
+    afx_msg LRESULT OnPingCheckChanged(WPARAM on, LPARAM period);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
     afx_msg void OnRButtonDown(UINT flags, CPoint point);
     afx_msg void OnMouseMove(UINT flags, CPoint point);
@@ -72,6 +82,7 @@ protected:
     afx_msg void OnTelnet();
     afx_msg void OnGetParameters();
     afx_msg void OnGetParametersManual();
+    afx_msg void OnOnlineCheck();
     afx_msg void OnProbe();
     afx_msg void OnProbeManual();
     afx_msg void OnProbeRange();
@@ -104,6 +115,11 @@ private:
     void DragTick();
     BOOL IsLoggedIn() const;
     void ShowContextMenu(HTREEITEM item);
+    void SetPingTimer(DWORD period);
+    // The item a ping result of the device shows on: the first labelled with its name below
+    // "Devices", found through one walk of the tree per run.
+    HTREEITEM PingItem(const CString& name);
+    void CollectPingItems(HTREEITEM item);
     BOOL ReadCurrentDevice(DeviceInfo* device);
     void OpenWebInterface(LPCSTR scheme);
     static CString StationAddress();
@@ -114,7 +130,10 @@ private:
     HTREEITEM m_virtual = nullptr;
     HTREEITEM m_nt = nullptr;
     HTREEITEM m_current = nullptr;
-    CPtrList m_deviceList;      // DeviceInfo*, owned
+    CHMPingCheck m_pingCheck;
+    DWORD m_pingPeriod = 0;
+    std::map<std::string, HTREEITEM> m_pingItems;
+    BOOL m_pingItemsValid = FALSE;
     CImageList m_imageList;
     UINT_PTR m_scrollTimer = 0;
     BOOL m_dragging = FALSE;

@@ -1,0 +1,34 @@
+#pragma once
+// The runs of the periodic online check: one worker thread per real device and run, the pings
+// taken one at a time under one lock for the whole program, results posted to the tree's window.
+// A run is not started while threads of the last one live, so a period shorter than a run never
+// piles threads up.
+
+#include "framework/Framework.h"
+#include "manager/datastore/HMRecords.h"
+
+#include <vector>
+
+// What a worker calls in place of CPing::Ping(1, host, target) when set (tests).
+typedef void (*HMPingFunction)(const char* host, HWND target);
+void HMSetPingFunction(HMPingFunction ping);
+
+class CHMPingCheck {
+public:
+    CHMPingCheck() = default;
+    ~CHMPingCheck();
+    CHMPingCheck(const CHMPingCheck&) = delete;
+    CHMPingCheck& operator=(const CHMPingCheck&) = delete;
+
+    // Reads the real devices once and starts a thread for each; FALSE (nothing started) while
+    // threads of the last run live.
+    BOOL StartRun(HWND target);
+    // The devices of the run started last, in the data store's order.
+    const std::vector<DeviceInfo>& RunDevices() const { return m_devices; }
+    // Threads of the last run that have not ended yet.
+    int LiveThreads();
+
+private:
+    std::vector<DeviceInfo> m_devices;
+    std::vector<HANDLE> m_threads;
+};
