@@ -4,14 +4,18 @@
 #include "manager/common/HMPaneHost.h"
 #include "manager/common/HMProgramDefs.h"
 #include "manager/datastore/HMDataManager.h"
+#include "manager/devices/HMChangeDeviceDlg.h"
 #include "manager/devices/HMDeviceGetParametersByManualDlg.h"
 #include "manager/devices/HMDeviceGetParametersDlg.h"
-#include "manager/devices/HMDeviceMessages.h"
-#include "manager/devices/HMDeviceStatusCheckDlg.h"
+#include "manager/devices/HMDeviceIdPasswordDlg.h"
 #include "manager/devices/HMDeviceManualProbeDlg.h"
+#include "manager/devices/HMDeviceMessages.h"
+#include "manager/devices/HMDeviceNtAddServerDlg.h"
 #include "manager/devices/HMDeviceProbeDlg.h"
 #include "manager/devices/HMDeviceProbeRange.h"
+#include "manager/devices/HMDeviceStatusCheckDlg.h"
 #include "manager/devices/HMDeviceUpgradeFirmwareDlg.h"
+#include "manager/devices/HMDeviceVirtualAddPortDlg.h"
 #include "manager/devices/HMMemoDlg.h"
 #include "manager/devices/MemoTarget.h"
 #include "manager/telnet/HMConsoleMessages.h"
@@ -68,6 +72,10 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
     ON_COMMAND(ID_DEVICE_WEB_HTTP, &CHMDeviceView::OnWebHttp)
     ON_COMMAND(ID_DEVICE_WEB_HTTPS, &CHMDeviceView::OnWebHttps)
     ON_COMMAND(ID_DEVICE_UPGRADE, &CHMDeviceView::OnUpgradeFirmware)
+    ON_COMMAND(ID_DEVICE_ID_PASSWORD, &CHMDeviceView::OnIdPassword)
+    ON_COMMAND(ID_DEVICE_CHANGE_IP, &CHMDeviceView::OnChangeIp)
+    ON_COMMAND(ID_DEVICE_ADD_PORT, &CHMDeviceView::OnAddPort)
+    ON_COMMAND(ID_DEVICE_ADD_SERVER, &CHMDeviceView::OnAddServer)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_NEW_GROUP, &CHMDeviceView::OnUpdateNewGroup)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_RENAME, &CHMDeviceView::OnUpdateRename)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_RENAME_R, &CHMDeviceView::OnUpdateRename)
@@ -94,6 +102,10 @@ BEGIN_MESSAGE_MAP(CHMDeviceView, CFormView)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_WEB_HTTP, &CHMDeviceView::OnUpdateRealDevice)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_WEB_HTTPS, &CHMDeviceView::OnUpdateRealDevice)
     ON_UPDATE_COMMAND_UI(ID_DEVICE_UPGRADE, &CHMDeviceView::OnUpdateLoggedIn)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_ID_PASSWORD, &CHMDeviceView::OnUpdateRealDevice)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_CHANGE_IP, &CHMDeviceView::OnUpdateRealDevice)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_ADD_PORT, &CHMDeviceView::OnUpdateDevice)
+    ON_UPDATE_COMMAND_UI(ID_DEVICE_ADD_SERVER, &CHMDeviceView::OnUpdateDevice)
 END_MESSAGE_MAP()
 
 namespace {
@@ -644,23 +656,29 @@ void CHMDeviceView::OnTreeRightClick(NMHDR*, LRESULT* result)
     ShowContextMenu(item);
 }
 
-void CHMDeviceView::ShowContextMenu(HTREEITEM item)
+void CHMDeviceView::PopupOf(HTREEITEM item, UINT* menuId, int* popup)
 {
     DWORD data = ItemData(item);
-    int popup;
-    UINT menuId = IDR_TREE_POPUP;
+    *menuId = IDR_TREE_POPUP;
     if (item == m_root) {
-        menuId = IDR_MAINFRAME;
-        popup = 2;
+        *menuId = IDR_MAINFRAME;
+        *popup = 2;
     } else if ((data & HM_NODE_REAL) && (data & HM_NODE_CONTAINER) && m_tree.GetItemText(item) == "Devices") {
-        popup = 4;
+        *popup = 4;
     } else if (data & HM_NODE_REAL) {
-        popup = 1;
+        *popup = 1;
     } else if (data & HM_NODE_VIRTUAL) {
-        popup = 2;
+        *popup = 2;
     } else {
-        popup = 3;
+        *popup = 3;
     }
+}
+
+void CHMDeviceView::ShowContextMenu(HTREEITEM item)
+{
+    UINT menuId = IDR_TREE_POPUP;
+    int popup = 0;
+    PopupOf(item, &menuId, &popup);
     HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(menuId));
     if (menu == nullptr)
         return;
@@ -1006,6 +1024,40 @@ void CHMDeviceView::OnConnectAll()
 {
     if (CWnd* ports = HMGetPane(HM_PANE_PORT_LIST))
         ports->SendMessage(WM_HM_CONNECT_ALL, 0, 0);
+}
+
+void CHMDeviceView::OnIdPassword()
+{
+    if (m_current == nullptr)
+        return;
+    CHMDeviceIdPasswordDlg dialog(AfxGetMainWnd());
+    dialog.SetDeviceName(m_tree.GetItemText(m_current));
+    dialog.DoModal();
+}
+
+// The dialog is the command's for the whole run: it lives on this stack, not on its own.
+void CHMDeviceView::OnChangeIp()
+{
+    DeviceInfo device;
+    if (!ReadCurrentDevice(&device))
+        return;
+    CHMChangeDeviceDlg dialog(AfxGetMainWnd());
+    dialog.SetDevice(device.name, device.ip);
+    dialog.DoModal();
+}
+
+void CHMDeviceView::OnAddPort()
+{
+    CHMDeviceVirtualAddPortDlg dialog(AfxGetMainWnd());
+    if (m_current != nullptr)
+        dialog.SetInitialName(m_tree.GetItemText(m_current));
+    dialog.DoModal();
+}
+
+void CHMDeviceView::OnAddServer()
+{
+    CHMDeviceNtAddServerDlg dialog(AfxGetMainWnd());
+    dialog.DoModal();
 }
 
 void CHMDeviceView::OnWebHttp()

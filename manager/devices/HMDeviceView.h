@@ -43,6 +43,8 @@ public:
     void NewGroup();
     void MoveBranch(HTREEITEM dragged, HTREEITEM target);
     void SendSelection();
+    // The context menu an item opens: the menu resource and the position of its popup.
+    void PopupOf(HTREEITEM item, UINT* menuId, int* popup);
     // A label made unique below the branch item: base, base "(2)", base "(3)"...
     CString MakeUniqueLabel(HTREEITEM branch, const CString& base);
     // The period of the online check's timer; 0 while it is stopped.
@@ -90,6 +92,10 @@ protected:
     afx_msg void OnWebHttp();
     afx_msg void OnWebHttps();
     afx_msg void OnUpgradeFirmware();
+    afx_msg void OnIdPassword();
+    afx_msg void OnChangeIp();
+    afx_msg void OnAddPort();
+    afx_msg void OnAddServer();
     afx_msg void OnUpdateNewGroup(CCmdUI* cmdUI);
     afx_msg void OnUpdateRename(CCmdUI* cmdUI);
     afx_msg void OnUpdateRemove(CCmdUI* cmdUI);

@@ -76,3 +76,10 @@ done
 convert -delay 12 -loop 0 "${frames[@]}" probe_busy.gif
 convert -size 32x32 xc:'#e8eef8' -fill '#d8e2f4' -draw 'circle 16,16 16,3' probe_idle.gif
 rm -f "${frames[@]}"
+
+# The dialogs that edit device records.
+button4 delete 52 22 Delete
+face id_password_face.bmp 290 170 'Device ID / Password' 20 44 'Login ID' 20 70 'Password' 20 96 'Confirm'
+face change_ip_face.bmp 340 190 'Change IP' 14 50 'Current' 14 86 'New' 270 30 'Port'
+face virtual_ports_face.bmp 490 320 'Virtual Device - Add Port' 16 34 'Source device' 250 34 'Virtual device'
+face nt_servers_face.bmp 460 290 'NT Device - Add Server' 16 34 'NT device' 290 80 'Title' 290 128 'Server IP'

@@ -6,12 +6,12 @@
 #include "framework/CSingleDocTemplate.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
+#include "manager/devices/HMDeviceView.h"
+#include "manager/devices/HMPortView.h"
 #include "manager/shell/HollixManagerDoc.h"
 #include "manager/shell/HollixManagerView.h"
 #include "manager/shell/MainFrame.h"
 #include "manager/telnet/HMConsoleMessages.h"
-#include "manager/devices/HMDeviceView.h"
-#include "manager/devices/HMPortView.h"
 #include "res/HollixManager/DeviceDialogsRes.h"
 #include "res/HollixManager/MenuDialogsRes.h"
 #include "res/HollixManager/ParametersRes.h"
@@ -22,7 +22,9 @@
 #include <dlgs.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 using namespace dlgtest;
 
@@ -357,5 +359,128 @@ TEST_F(MenuCommandTest, PortsMadeByHandShowInThePortListOfTheSelectedDevice)
     EXPECT_TRUE(done);
     EXPECT_EQ(ports->GetRowCount(), 3);
     CHMDataManager::GetInstance()->DeleteDevice(DEVICE_KIND_REL, "byhand");
+    SetLogin(false);
+}
+
+namespace {
+
+struct TreeItemRow {
+    const char* label;       // the item's label ("" for the root)
+    UINT menu;               // the popup it opens: menu resource and position
+    int popup;
+    std::vector<UINT> enabled;   // enabled while logged in; every other command of the popup is not
+};
+
+// The popup items whose state the table gives; commands of other popups that a command id routes
+// to all the same (Add Device of the wrong branch) are checked with them.
+bool IsChecked(UINT id)
+{
+    return id != ID_DEVICE_PROBE_RANGE && id != ID_DEVICE_ONLINE_CHECK;
+}
+
+bool MenuItemEnabled(HMENU popup, int index)
+{
+    return (::GetMenuState(popup, static_cast<UINT>(index), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+class EnabledProbe : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on; }
+    BOOL enabled = FALSE;
+};
+
+} // namespace
+
+// Every item of the tree opens its popup, and each command of it is enabled by its rule for that
+// kind of item; logged out none is.
+TEST_F(MenuCommandTest, TreeCommandsFollowTheItemTheyActOn)
+{
+    SetLogin(true);
+    CHMDeviceView* tree = dynamic_cast<CHMDeviceView*>(frame->GetView(1));
+    ASSERT_NE(tree, nullptr);
+    CTreeCtrlEx& control = tree->GetTree();
+    auto add = [&](HTREEITEM parent, const char* name, DWORD branch) {
+        control.SelectItem(parent);
+        DeviceInfo device;
+        device.name = name;
+        device.ip = "10.99.0.1";
+        ASSERT_TRUE(tree->AddDevice(device, branch));
+        control.SendMessage(TVM_ENDEDITLABELNOW, TRUE, 0);
+    };
+    auto group = [&](HTREEITEM parent) {
+        control.SelectItem(parent);
+        tree->NewGroup();
+        control.SendMessage(TVM_ENDEDITLABELNOW, TRUE, 0);
+    };
+    group(tree->GetRealItem());
+    add(tree->GetRealItem(), "rd", HM_NODE_REAL);
+    group(tree->GetVirtualItem());
+    add(tree->GetVirtualItem(), "vd", HM_NODE_VIRTUAL);
+    group(tree->GetNtItem());
+    add(tree->GetNtItem(), "nd", HM_NODE_NT);
+
+    const UINT common[] = {ID_DEVICE_PROBE, ID_DEVICE_PROBE_MANUAL, ID_DEVICE_UPGRADE, ID_DEVICE_GET_PARAMETERS,
+                           ID_DEVICE_GET_PARAMETERS_MANUAL};
+    std::vector<UINT> probes(std::begin(common), std::end(common));
+    auto with = [&](std::vector<UINT> ids) {
+        ids.insert(ids.end(), probes.begin(), probes.end());
+        return ids;
+    };
+    const TreeItemRow rows[] = {
+        {"", IDR_MAINFRAME, 2, probes},
+        {"Devices", IDR_TREE_POPUP, 4, {ID_DEVICE_NEW_GROUP}},
+        {"New Device Group", IDR_TREE_POPUP, 1, with({ID_DEVICE_NEW_GROUP, ID_DEVICE_RENAME, ID_DEVICE_REMOVE})},
+        {"rd", IDR_TREE_POPUP, 1,
+         with({ID_DEVICE_CONNECT_ALL, ID_DEVICE_ID_PASSWORD, ID_DEVICE_WEB_HTTP, ID_DEVICE_WEB_HTTPS,
+               ID_DEVICE_TELNET, ID_DEVICE_CHANGE_IP, ID_DEVICE_RENAME, ID_DEVICE_REMOVE, ID_DEVICE_MEMO})},
+        {"Groups", IDR_TREE_POPUP, 2, {ID_DEVICE_NEW_GROUP, ID_DEVICE_ADD_VIRTUAL}},
+        {"New Group", IDR_TREE_POPUP, 2,
+         {ID_DEVICE_NEW_GROUP, ID_DEVICE_RENAME_V, ID_DEVICE_REMOVE_V, ID_DEVICE_ADD_VIRTUAL}},
+        {"vd", IDR_TREE_POPUP, 2,
+         {ID_DEVICE_CONNECT_ALL, ID_DEVICE_RENAME_V, ID_DEVICE_REMOVE_V, ID_DEVICE_ADD_PORT, ID_DEVICE_MEMO_V}},
+        {"NT Device", IDR_TREE_POPUP, 3, {ID_DEVICE_NEW_GROUP, ID_DEVICE_ADD_NT}},
+        {"New NT Group", IDR_TREE_POPUP, 3,
+         {ID_DEVICE_NEW_GROUP, ID_DEVICE_RENAME_NT, ID_DEVICE_REMOVE_NT, ID_DEVICE_ADD_NT}},
+        {"nd", IDR_TREE_POPUP, 3,
+         {ID_DEVICE_CONNECT_ALL, ID_DEVICE_RENAME_NT, ID_DEVICE_REMOVE_NT, ID_DEVICE_ADD_SERVER, ID_DEVICE_MEMO_NT}},
+    };
+    frame->SetActiveView(tree, FALSE);
+    for (bool loggedIn : {true, false}) {
+        for (const TreeItemRow& row : rows) {
+            HTREEITEM item = *row.label == '\0' ? tree->GetRootItem()
+                                                : tree->FindItemByLabel(tree->GetRootItem(), row.label);
+            ASSERT_NE(item, nullptr) << row.label;
+            control.SelectItem(item);
+            UINT menuId = 0;
+            int position = -1;
+            tree->PopupOf(item, &menuId, &position);
+            EXPECT_EQ(menuId, row.menu) << row.label;
+            EXPECT_EQ(position, row.popup) << row.label;
+            if (!loggedIn)
+                SetLogin(false);
+            HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(row.menu));
+            HMENU popup = ::GetSubMenu(menu, row.popup);
+            frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), row.popup);
+            for (int i = 0; i < ::GetMenuItemCount(popup); ++i) {
+                UINT id = ::GetMenuItemID(popup, i);
+                if (id == 0 || id == static_cast<UINT>(-1) || !IsChecked(id))
+                    continue;
+                bool expected = loggedIn && std::find(row.enabled.begin(), row.enabled.end(), id) != row.enabled.end();
+                EXPECT_EQ(MenuItemEnabled(popup, i), expected) << row.label << " command " << id << " logged in "
+                                                               << loggedIn;
+            }
+            ::DestroyMenu(menu);
+            // Add Device only in its own branch, whatever the popup.
+            for (UINT id : {ID_DEVICE_ADD_VIRTUAL, ID_DEVICE_ADD_NT}) {
+                EnabledProbe probe;
+                probe.m_nID = id;
+                frame->OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &probe, nullptr);
+                bool expected = loggedIn && std::find(row.enabled.begin(), row.enabled.end(), id) != row.enabled.end();
+                EXPECT_EQ(probe.enabled != FALSE, expected) << row.label << " command " << id;
+            }
+            if (!loggedIn)
+                SetLogin(true);
+        }
+    }
     SetLogin(false);
 }

@@ -8,6 +8,7 @@
 #include "framework/CSingleDocTemplate.h"
 #include "manager/common/HMCommon.h"
 #include "manager/datastore/HMDataManager.h"
+#include "manager/devices/HMChangeDeviceDlg.h"
 #include "manager/devices/HMDeviceMessages.h"
 #include "manager/devices/HMDeviceView.h"
 #include "manager/devices/HMPortView.h"
@@ -16,6 +17,7 @@
 #include "manager/shell/MainFrame.h"
 #include "manager/telnet/HMConsoleMessages.h"
 #include "manager/telnet/HMConsoleView.h"
+#include "res/HollixManager/DeviceRecordsRes.h"
 #include "res/HollixManager/resource.h"
 #include "tests/dialogs/DialogDriver.h"
 #include "tests/harness/HxTest.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -624,6 +627,421 @@ TEST_F(DeviceCommandTest, TreeConnectAllQueuesTheDevicePorts)
     ASSERT_TRUE(QueueDone());
     ASSERT_EQ(Console()->GetSessionCount(), 2);
     EXPECT_EQ(std::string(Session(1)->m_title), "c2");
+}
+
+namespace {
+
+// The dialog a tree command opened, found by its caption.
+HWND g_dialog = nullptr;
+
+Step OpenedByTree(UINT command, const char* caption)
+{
+    auto posted = std::make_shared<bool>(false);
+    return [command, caption, posted] {
+        if (!*posted) {
+            g_frame->SetActiveView(dynamic_cast<CView*>(g_frame->GetView(1)), FALSE);
+            g_frame->PostMessage(WM_COMMAND, command, 0);
+            *posted = true;
+        }
+        g_dialog = FindPopup(caption);
+        return g_dialog != nullptr;
+    };
+}
+
+Step Gone()
+{
+    return [] { return !::IsWindow(g_dialog); };
+}
+
+void Press(int id)
+{
+    ::PostMessageA(g_dialog, WM_COMMAND, MAKEWPARAM(id, STN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(g_dialog, id)));
+}
+
+void Type(int id, const char* text)
+{
+    ::SetDlgItemTextA(g_dialog, id, text);
+}
+
+void SelectCombo(int id, int index)
+{
+    HWND combo = ::GetDlgItem(g_dialog, id);
+    ::SendMessageA(combo, CB_SETCURSEL, index, 0);
+    ::SendMessageA(g_dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+void TickRow(int listId, int row)
+{
+    ListView_SetCheckState(::GetDlgItem(g_dialog, listId), row, TRUE);
+}
+
+void ClickHeader(int listId)
+{
+    NMLISTVIEW click = {};
+    click.hdr.hwndFrom = ::GetDlgItem(g_dialog, listId);
+    click.hdr.idFrom = listId;
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iItem = -1;
+    click.iSubItem = 0;
+    ::SendMessageA(g_dialog, WM_NOTIFY, listId, reinterpret_cast<LPARAM>(&click));
+}
+
+void ClickRow(int listId, int row)
+{
+    NMITEMACTIVATE click = {};
+    click.hdr.hwndFrom = ::GetDlgItem(g_dialog, listId);
+    click.hdr.idFrom = listId;
+    click.hdr.code = NM_CLICK;
+    click.iItem = row;
+    ::SendMessageA(g_dialog, WM_NOTIFY, listId, reinterpret_cast<LPARAM>(&click));
+}
+
+std::vector<std::string> Column(int listId, int column)
+{
+    HWND list = ::GetDlgItem(g_dialog, listId);
+    std::vector<std::string> texts;
+    int count = ListView_GetItemCount(list);
+    for (int row = 0; row < count; ++row) {
+        char text[256] = "";
+        ListView_GetItemText(list, row, column, text, sizeof text);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::vector<std::string> StoredTitles(int kind, const char* device)
+{
+    CPtrList ports;
+    std::vector<std::string> titles;
+    Data()->GetPortList(kind, device, &ports);
+    for (POSITION pos = ports.GetHeadPosition(); pos != nullptr;)
+        titles.push_back(static_cast<LPCSTR>(static_cast<PortInfo*>(ports.GetNext(pos))->porttitle));
+    CHMDataManager::FreePortList(&ports);
+    return titles;
+}
+
+typedef std::vector<std::string> Texts;
+
+// RunSteps that names the step it gave up on.
+::testing::AssertionResult Script(std::vector<Step> steps, DWORD timeoutMs = 10000)
+{
+    auto reached = std::make_shared<size_t>(0);
+    std::vector<Step> counted;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        Step step = steps[i];
+        counted.push_back([step, i, reached] {
+            *reached = i;
+            return step();
+        });
+    }
+    if (RunSteps(counted, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "gave up on step " << *reached;
+}
+
+} // namespace
+
+// The ID and both passwords are required and trimmed; the passwords must match; the record keeps
+// everything else. A device whose file went shows the message and closes.
+TEST_F(DeviceCommandTest, DeviceIdAndPasswordAreStoredTrimmed)
+{
+    DeviceInfo device;
+    device.name = "idpw";
+    device.ip = "10.11.0.1";
+    device.model = "2323";
+    ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
+    const char caption[] = " Device ID / Password";
+    ::testing::AssertionResult done = Script({
+        OpenedByTree(ID_DEVICE_ID_PASSWORD, caption),
+        Do([] {
+            EXPECT_EQ(ItemText(g_dialog, IDC_IDPW_ID), "") << "the stored ID is not shown";
+            Type(IDC_IDPW_ID, "   ");
+            Type(IDC_IDPW_PASSWORD, "pw");
+            Type(IDC_IDPW_CONFIRM, "pw");
+            Press(IDC_IDPW_OK);
+        }),
+        ExpectBox("Input device ID/Password.", IDOK),
+        Do([] {
+            Type(IDC_IDPW_ID, " admin ");
+            Type(IDC_IDPW_PASSWORD, "secret  ");
+            Type(IDC_IDPW_CONFIRM, "Secret");
+            Press(IDC_IDPW_OK);
+        }),
+        ExpectBox("Sorry! passwords do not match!", IDOK),
+        Do([] {
+            EXPECT_EQ(ItemText(g_dialog, IDC_IDPW_ID), " admin ") << "typed text stays";
+            Type(IDC_IDPW_CONFIRM, " secret");
+            ::PostMessageA(::GetDlgItem(g_dialog, IDC_IDPW_CONFIRM), WM_KEYDOWN, VK_RETURN, 1);
+        }),
+        ExpectBox("Device ID/Password update successfully!", IDOK),
+        Gone(),
+    });
+    EXPECT_TRUE(done);
+    DeviceInfo stored;
+    stored.name = "idpw";
+    ASSERT_TRUE(Data()->ReadDeviceSection(DEVICE_KIND_REL, &stored));
+    EXPECT_EQ(std::string(stored.loginId), "admin");
+    EXPECT_EQ(std::string(stored.loginPassword), "secret");
+    EXPECT_EQ(std::string(stored.ip), "10.11.0.1");
+    EXPECT_EQ(std::string(stored.model), "2323");
+    EXPECT_NE(ManagerLog().find("] Device ID/Password change! idpw\n"), std::string::npos);
+
+    ASSERT_TRUE(Data()->DeleteDevice(DEVICE_KIND_REL, "idpw"));
+    done = Script({OpenedByTree(ID_DEVICE_ID_PASSWORD, caption), ExpectBox("[idpw] The device does not exist!", IDOK),
+                     Gone()});
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(Data()->ReadDeviceSection(DEVICE_KIND_REL, &stored)) << "a cancelled dialog wrote the record";
+}
+
+// The new address needs all four fields; it then reaches the device, each of its ports by the
+// port's own stored address, and their copies in virtual devices, and the port list shows them.
+TEST_F(DeviceCommandTest, ChangeIpCarriesTheAddressThroughPortsAndCopies)
+{
+    DeviceInfo device;
+    device.name = "chip";
+    device.ip = "10.12.0.1";
+    ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
+    PortInfo own = TelnetPort("own", "10.12.0.1", "4001");
+    PortInfo other = TelnetPort("other", "10.12.0.99", "4002");
+    for (const PortInfo& port : {own, other}) {
+        ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "chip", port));
+    }
+    StoreDevice(DEVICE_KIND_VTL, "copies", "");
+    for (const PortInfo& port : {own, other}) {
+        ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "copies", port));
+    }
+    std::string before = hxtest::ReadFileBytes(std::string(Data()->GetDeviceFilePath(DEVICE_KIND_REL, "chip")));
+    const char caption[] = "Change IP";
+    ::testing::AssertionResult done = Script({
+        OpenedByTree(ID_DEVICE_CHANGE_IP, caption),
+        Do([] {
+            EXPECT_EQ(ItemText(g_dialog, IDC_CIP_PORT), "23");
+            EXPECT_EQ(ItemText(g_dialog, IDC_CIP_NEW_PORT), "23");
+            HWND address = ::GetDlgItem(g_dialog, IDC_CIP_NEW_ADDRESS);
+            ::SendMessageA(address, IPM_CLEARADDRESS, 0, 0);
+            ::SetWindowTextA(::GetWindow(address, GW_CHILD), "10");
+            Press(IDC_CIP_OK);
+        }),
+        ExpectBox("Input the whole new IP address.", IDOK),
+        Do([&] {
+            EXPECT_EQ(hxtest::ReadFileBytes(std::string(Data()->GetDeviceFilePath(DEVICE_KIND_REL, "chip"))), before);
+            ::SendDlgItemMessageA(g_dialog, IDC_CIP_NEW_ADDRESS, IPM_SETADDRESS, 0, MAKEIPADDRESS(10, 20, 0, 5));
+            Type(IDC_CIP_NEW_PORT, "2424");
+            Press(IDC_CIP_OK);
+        }),
+        ExpectBox("Device IP Address update successfully!", IDOK),
+        Gone(),
+    });
+    EXPECT_TRUE(done);
+    DeviceInfo stored;
+    stored.name = "chip";
+    ASSERT_TRUE(Data()->ReadDeviceSection(DEVICE_KIND_REL, &stored));
+    EXPECT_EQ(std::string(stored.ip), "10.20.0.5");
+    EXPECT_EQ(std::string(stored.model), "2424");
+    for (int kind : {DEVICE_KIND_REL, DEVICE_KIND_VTL}) {
+        CPtrList ports;
+        ASSERT_TRUE(Data()->GetPortList(kind, kind == DEVICE_KIND_REL ? "chip" : "copies", &ports));
+        ASSERT_EQ(ports.GetCount(), 2);
+        for (POSITION pos = ports.GetHeadPosition(); pos != nullptr;)
+            EXPECT_EQ(std::string(static_cast<PortInfo*>(ports.GetNext(pos))->device_ip), "10.20.0.5") << kind;
+        CHMDataManager::FreePortList(&ports);
+    }
+    ASSERT_EQ(Ports()->GetRowCount(), 2);
+    EXPECT_EQ(std::string(List()->GetItemText(1, 2)), "10.20.0.5");
+    std::string log = ManagerLog();
+    EXPECT_NE(log.find("] Device IP Address change! chip Before : 10.12.0.1\n"), std::string::npos) << log;
+
+    // A device whose file went between the command and the dialog.
+    CHMChangeDeviceDlg gone(g_frame);
+    gone.SetDevice("gone", "10.12.0.7");
+    ScriptResult result = RunScript(gone, {ExpectBox("[gone] The device does not exist!", IDOK)});
+    EXPECT_TRUE(result.finished);
+    EXPECT_EQ(result.modalResult, IDCANCEL);
+    EXPECT_NE(ManagerLog().find("] Device IP Address change fail! gone Before : 10.12.0.7\n"), std::string::npos);
+}
+
+// Ticked ports go to the working list of the virtual device: a clashing title gets the first free
+// " (n)", a port already there is refused unless it has no port, the 64th row is the last; nothing
+// is stored before Apply, and another virtual device drops what was not applied.
+TEST_F(DeviceCommandTest, VirtualDevicePortsAreGatheredAndApplied)
+{
+    StoreDevice(DEVICE_KIND_REL, "src", "10.13.0.1");
+    PortInfo off = TelnetPort("off", "10.13.0.1", "4009");
+    off.benable = "0";
+    for (const PortInfo& port : {TelnetPort("ts1", "10.13.0.1", "4001"), TelnetPort("T", "10.13.0.1", "4002"), off}) {
+        ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "src", port));
+    }
+    StoreDevice(DEVICE_KIND_VTL, "v1", "");
+    StoreDevice(DEVICE_KIND_VTL, "v2", "");
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "v1", TelnetPort("T", "10.13.0.9", "5000")));
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "v1", TelnetPort("T (1)", "10.13.0.9", "5001")));
+    for (int i = 0; i < 63; ++i) {
+        char title[8];
+        wsprintfA(title, "f%02d", i);
+        char port[8];
+        wsprintfA(port, "%d", 6000 + i);
+        ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "v2", TelnetPort(title, "10.13.0.8", port)));
+    }
+    Tree()->GetTree().SelectItem(Tree()->GetVirtualItem());
+    DeviceInfo virtualDevice;
+    virtualDevice.name = "v1";
+    ASSERT_TRUE(Tree()->AddDevice(virtualDevice, HM_NODE_VIRTUAL));
+    Tree()->GetTree().SendMessage(TVM_ENDEDITLABELNOW, TRUE, 0);
+    ASSERT_EQ(std::string(Tree()->GetTree().GetItemText(Tree()->GetCurrentItem())), "v1");
+    std::string v1 = hxtest::ReadFileBytes(std::string(Data()->GetDeviceFilePath(DEVICE_KIND_VTL, "v1")));
+
+    ::testing::AssertionResult done = Script({
+        OpenedByTree(ID_DEVICE_ADD_PORT, " Virtual Device - Add Port"),
+        Do([] {
+            EXPECT_EQ(ItemText(g_dialog, IDC_VAP_VIRTUAL), "v1");
+            EXPECT_EQ(ItemText(g_dialog, IDC_VAP_SOURCE), "src");
+            EXPECT_EQ(Column(IDC_VAP_SOURCE_PORTS, 2), (Texts{"4001", "4002", "-----"}));
+            ClickHeader(IDC_VAP_SOURCE_PORTS);   // ticks all three
+            Press(IDC_VAP_ADD);
+        }),
+        Do([] {
+            EXPECT_EQ(Column(IDC_VAP_PORTS, 0), (Texts{"T", "T (1)", "ts1", "T (2)", "off"}));
+            EXPECT_FALSE(ListView_GetCheckState(::GetDlgItem(g_dialog, IDC_VAP_SOURCE_PORTS), 0));
+            ClickHeader(IDC_VAP_SOURCE_PORTS);
+            Press(IDC_VAP_ADD);
+        }),
+        ExpectBox("[ts1 : 10.13.0.1 : 4001]\nPort to exist", IDOK),
+        ExpectBox("[T : 10.13.0.1 : 4002]\nPort to exist", IDOK),
+        Do([] {
+            EXPECT_EQ(Column(IDC_VAP_PORTS, 0), (Texts{"T", "T (1)", "ts1", "T (2)", "off", "off (1)"}));
+            TickRow(IDC_VAP_PORTS, 0);
+            TickRow(IDC_VAP_PORTS, 1);
+            Press(IDC_VAP_DELETE);
+        }),
+        Do([&] {
+            EXPECT_EQ(Column(IDC_VAP_PORTS, 0), (Texts{"ts1", "T (2)", "off", "off (1)"}));
+            EXPECT_EQ(hxtest::ReadFileBytes(std::string(Data()->GetDeviceFilePath(DEVICE_KIND_VTL, "v1"))), v1);
+            SelectCombo(IDC_VAP_VIRTUAL, 1);
+            EXPECT_EQ(Column(IDC_VAP_PORTS, 0).size(), 63u);
+            SelectCombo(IDC_VAP_VIRTUAL, 0);
+            EXPECT_EQ(Column(IDC_VAP_PORTS, 0), (Texts{"T", "T (1)"})) << "unapplied changes must go";
+            TickRow(IDC_VAP_SOURCE_PORTS, 1);
+            Press(IDC_VAP_ADD);
+        }),
+        Do([] { Press(IDC_VAP_APPLY); }),
+        [] { return Column(IDC_VAP_PORTS, 0).size() == 3; },
+        Do([] {
+            SelectCombo(IDC_VAP_VIRTUAL, 1);
+            ClickHeader(IDC_VAP_SOURCE_PORTS);
+            Press(IDC_VAP_ADD);
+        }),
+        ExpectBox("Can not add the port over 64.", IDOK),
+        NoBoxFor(300),
+        Do([] {
+            EXPECT_EQ(Column(IDC_VAP_PORTS, 0).size(), 64u);
+            ClickHeader(IDC_VAP_PORTS);
+            Press(IDC_VAP_DELETE);
+            Press(IDC_VAP_APPLY);
+            Press(IDC_VAP_CLOSE);
+        }),
+        Gone(),
+    });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(StoredTitles(DEVICE_KIND_VTL, "v1"), (Texts{"T", "T (1)", "T (2)"}));
+    EXPECT_EQ(StoredTitles(DEVICE_KIND_VTL, "v2"), Texts{});
+    EXPECT_EQ(Ports()->GetRowCount(), 3) << "the port list shows the applied ports";
+}
+
+// Servers need a title; titles are unique, addresses too when given; the 65th is refused. A
+// deleted row or another NT device forgets the row chosen for Modify.
+TEST_F(DeviceCommandTest, NtServerListIsEditedAndApplied)
+{
+    StoreDevice(DEVICE_KIND_NT, "n1", "");
+    StoreDevice(DEVICE_KIND_NT, "n2", "");
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_NT, "n2", ServerPort("keep", "10.14.0.9")));
+    Tree()->GetTree().SelectItem(Tree()->GetNtItem());
+    DeviceInfo ntDevice;
+    ntDevice.name = "n1";
+    ASSERT_TRUE(Tree()->AddDevice(ntDevice, HM_NODE_NT));
+    Tree()->GetTree().SendMessage(TVM_ENDEDITLABELNOW, TRUE, 0);
+    auto add = [](const char* title, const char* address) {
+        Type(IDC_NTS_TITLE, title);
+        Type(IDC_NTS_ADDRESS, address);
+        ::SendMessageA(g_dialog, WM_COMMAND, MAKEWPARAM(IDC_NTS_ADD, STN_CLICKED), 0);
+    };
+    ::testing::AssertionResult done = Script({
+        OpenedByTree(ID_DEVICE_ADD_SERVER, "NT Device - Add Server"),
+        Do([] {
+            EXPECT_EQ(ItemText(g_dialog, IDC_NTS_DEVICE), "n1");
+            Type(IDC_NTS_TITLE, "  ");
+            Press(IDC_NTS_ADD);
+        }),
+        ExpectBox("Input server name", IDOK),
+        Do([&] {
+            add(" s1 ", "");
+            add("s2", "");
+            add("s3", " 10.14.0.3 ");
+            EXPECT_EQ(Column(IDC_NTS_SERVERS, 0), (Texts{"s1", "s2", "s3"}));
+            Type(IDC_NTS_TITLE, "s1");
+            Type(IDC_NTS_ADDRESS, "10.14.0.4");
+            Press(IDC_NTS_ADD);
+        }),
+        ExpectBox("[s1 : 10.14.0.4]\nNT server to exist", IDOK),
+        Do([] {
+            Type(IDC_NTS_TITLE, "s4");
+            Type(IDC_NTS_ADDRESS, "10.14.0.3");
+            Press(IDC_NTS_ADD);
+        }),
+        ExpectBox("[s4 : 10.14.0.3]\nNT server to exist", IDOK),
+        Do([] {
+            ClickRow(IDC_NTS_SERVERS, 2);
+            EXPECT_EQ(ItemText(g_dialog, IDC_NTS_TITLE), "s3");
+            EXPECT_EQ(ItemText(g_dialog, IDC_NTS_ADDRESS), "10.14.0.3");
+            Press(IDC_NTS_MODIFY);   // its own title and address
+        }),
+        NoBoxFor(300),
+        Do([] {
+            ClickRow(IDC_NTS_SERVERS, 1);
+            TickRow(IDC_NTS_SERVERS, 0);
+            Press(IDC_NTS_DELETE);
+        }),
+        Do([] {
+            EXPECT_EQ(Column(IDC_NTS_SERVERS, 0), (Texts{"s2", "s3"}));
+            Type(IDC_NTS_TITLE, "changed");
+            Press(IDC_NTS_MODIFY);
+        }),
+        ExpectBox("Select server to modify", IDOK),
+        Do([&] {
+            for (int i = 0; i < 62; ++i) {
+                char title[8];
+                wsprintfA(title, "m%02d", i);
+                add(title, "");
+            }
+            Type(IDC_NTS_TITLE, "one more");
+            Press(IDC_NTS_ADD);
+        }),
+        ExpectBox("Can not add the nt server over 64", IDOK),
+        Do([] { Press(IDC_NTS_APPLY); }),
+        Do([] {
+            ClickRow(IDC_NTS_SERVERS, 0);
+            SelectCombo(IDC_NTS_DEVICE, 1);
+            EXPECT_EQ(Column(IDC_NTS_SERVERS, 0), (Texts{"keep"}));
+            Type(IDC_NTS_TITLE, "keep2");
+            Press(IDC_NTS_MODIFY);
+        }),
+        ExpectBox("Select server to modify", IDOK),
+        Do([] { Press(IDC_NTS_CLOSE); }),
+        Gone(),
+    });
+    EXPECT_TRUE(done);
+    CPtrList servers;
+    ASSERT_TRUE(Data()->GetPortList(DEVICE_KIND_NT, "n1", &servers));
+    ASSERT_EQ(servers.GetCount(), 64);
+    const PortInfo* first = static_cast<PortInfo*>(servers.GetHead());
+    EXPECT_EQ(std::string(first->porttitle), "s2");
+    EXPECT_EQ(std::string(first->benable), "0");
+    EXPECT_EQ(std::string(first->run_proto), "3");
+    const PortInfo* second = static_cast<PortInfo*>(servers.GetAt(servers.FindIndex(1)));
+    EXPECT_EQ(std::string(second->server_ip), "10.14.0.3");
+    EXPECT_EQ(std::string(second->benable), "8");
+    CHMDataManager::FreePortList(&servers);
+    EXPECT_EQ(StoredTitles(DEVICE_KIND_NT, "n2"), (Texts{"keep"}));
 }
 
 int main(int argc, char** argv)

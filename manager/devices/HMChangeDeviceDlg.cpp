@@ -1,0 +1,111 @@
+#include "manager/devices/HMChangeDeviceDlg.h"
+
+#include "manager/common/HMCommonControls.h"
+#include "manager/common/HMPaneHost.h"
+#include "manager/datastore/HMDataManager.h"
+#include "manager/devices/HMDeviceMessages.h"
+#include "res/HollixManager/DeviceRecordsRes.h"
+#include "res/HollixManager/resource.h"
+
+namespace {
+
+const UINT kDeviceMissing = WM_APP + 1;
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CHMChangeDeviceDlg, CHMMenuDialog)
+    ON_STN_CLICKED(IDC_CIP_OK, &CHMChangeDeviceDlg::OnOk)
+    ON_STN_CLICKED(IDC_CIP_CANCEL, &CHMChangeDeviceDlg::OnCancelButton)
+    ON_MESSAGE(kDeviceMissing, &CHMChangeDeviceDlg::OnDeviceMissing)
+END_MESSAGE_MAP()
+
+CHMChangeDeviceDlg::CHMChangeDeviceDlg(CWnd* parent) : CHMMenuDialog(IDD_CHANGE_IP, IDB_CHANGE_IP_FACE, parent)
+{
+}
+
+CHMChangeDeviceDlg::~CHMChangeDeviceDlg()
+{
+    CHMDataManager::FreePortList(&m_portList);
+}
+
+void CHMChangeDeviceDlg::DoDataExchange(CDataExchange* dx)
+{
+    CHMMenuDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_CIP_NEW_ADDRESS, m_newAddress);
+    DDX_Control(dx, IDC_CIP_ADDRESS, m_address);
+}
+
+BOOL CHMChangeDeviceDlg::OnInitDialog()
+{
+    CHMMenuDialog::OnInitDialog();
+    SetUpButton(m_ok, IDC_CIP_OK, IDB_CHANGE, IDB_CHANGE_HOVER, IDB_CHANGE_PRESSED, -1);
+    SetUpButton(m_cancel, IDC_CIP_CANCEL, IDB_CANCEL, IDB_CANCEL_HOVER, IDB_CANCEL_PRESSED, -1);
+    m_device = DeviceInfo();
+    m_device.name = m_deviceName;
+    if (!CHMDataManager::GetInstance()->ReadDeviceSection(DEVICE_KIND_REL, &m_device)) {
+        PostMessage(kDeviceMissing);
+        return TRUE;
+    }
+    SetIPAddressFromHost(&m_address, m_device.ip);
+    CString port = m_device.model.IsEmpty() ? CString("23") : m_device.model;
+    SetDlgItemText(IDC_CIP_PORT, port);
+    SetDlgItemText(IDC_CIP_NEW_PORT, port);
+    return TRUE;
+}
+
+// The dialog shows under its message, so that the message does not stand alone.
+LRESULT CHMChangeDeviceDlg::OnDeviceMissing(WPARAM, LPARAM)
+{
+    ShowWindow(SW_SHOW);
+    ShowMessage("[" + m_deviceName + "] " + "The device does not exist!", MB_OK | MB_ICONERROR);
+    CHMDataManager::GetInstance()->WriteLog("Device IP Address change fail! " + m_deviceName + " Before : " +
+                                            m_previousIp);
+    EndDialog(IDCANCEL);
+    return 0;
+}
+
+void CHMChangeDeviceDlg::OnOk()
+{
+    // A blank field would store 0 in its place over the device and every copy of its ports.
+    if (GetIPAddressText(&m_newAddress, m_newIp) != 4) {
+        ShowMessage("Input the whole new IP address.", MB_OK | MB_ICONSTOP);
+        m_newAddress.SetFocus();
+        return;
+    }
+    CString port;
+    GetDlgItemText(IDC_CIP_NEW_PORT, port);
+    m_device.ip = m_newIp;
+    m_device.model = port;
+    CHMDataManager* data = CHMDataManager::GetInstance();
+    if (!data->WriteDeviceSection(DEVICE_KIND_REL, &m_device)) {
+        ShowMessage("Device IP Address change failure!", MB_OK | MB_ICONERROR);
+        EndDialog(IDCANCEL);
+        return;
+    }
+    if (!data->GetPortList(DEVICE_KIND_REL, m_deviceName, &m_portList))
+        return;
+    CarryToPorts();
+    if (CWnd* ports = HMGetPane(HM_PANE_PORT_LIST))
+        ports->SendMessage(WM_HM_SHOW_PORTS, reinterpret_cast<WPARAM>(&m_device), HM_PORT_FLAGS_REAL);
+    data->WriteLog("Device IP Address change! " + m_deviceName + " Before : " + m_previousIp);
+    ShowMessage("Device IP Address update successfully!", MB_OK | MB_ICONINFORMATION);
+    EndDialog(IDOK);
+}
+
+// Each port is found by its own stored address, which need not be the device's.
+void CHMChangeDeviceDlg::CarryToPorts()
+{
+    CHMDataManager* data = CHMDataManager::GetInstance();
+    for (POSITION pos = m_portList.GetHeadPosition(); pos != nullptr;) {
+        PortInfo* port = static_cast<PortInfo*>(m_portList.GetNext(pos));
+        port->MakeDisplayTexts();
+        CString oldIp = port->device_ip;
+        port->device_ip = m_newIp;
+        data->UpdatePortEverywhere(m_deviceName, oldIp, port->porttitle, *port);
+    }
+}
+
+void CHMChangeDeviceDlg::OnCancelButton()
+{
+    EndDialog(IDCANCEL);
+}
