@@ -371,13 +371,6 @@ struct TreeItemRow {
     std::vector<UINT> enabled;   // enabled while logged in; every other command of the popup is not
 };
 
-// The popup items whose state the table gives; commands of other popups that a command id routes
-// to all the same (Add Device of the wrong branch) are checked with them.
-bool IsChecked(UINT id)
-{
-    return id != ID_DEVICE_PROBE_RANGE && id != ID_DEVICE_ONLINE_CHECK;
-}
-
 bool MenuItemEnabled(HMENU popup, int index)
 {
     return (::GetMenuState(popup, static_cast<UINT>(index), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) == 0;
@@ -419,8 +412,8 @@ TEST_F(MenuCommandTest, TreeCommandsFollowTheItemTheyActOn)
     group(tree->GetNtItem());
     add(tree->GetNtItem(), "nd", HM_NODE_NT);
 
-    const UINT common[] = {ID_DEVICE_PROBE, ID_DEVICE_PROBE_MANUAL, ID_DEVICE_UPGRADE, ID_DEVICE_GET_PARAMETERS,
-                           ID_DEVICE_GET_PARAMETERS_MANUAL};
+    const UINT common[] = {ID_DEVICE_PROBE, ID_DEVICE_PROBE_RANGE, ID_DEVICE_PROBE_MANUAL, ID_DEVICE_UPGRADE,
+                           ID_DEVICE_GET_PARAMETERS, ID_DEVICE_GET_PARAMETERS_MANUAL};
     std::vector<UINT> probes(std::begin(common), std::end(common));
     auto with = [&](std::vector<UINT> ids) {
         ids.insert(ids.end(), probes.begin(), probes.end());
@@ -432,7 +425,8 @@ TEST_F(MenuCommandTest, TreeCommandsFollowTheItemTheyActOn)
         {"New Device Group", IDR_TREE_POPUP, 1, with({ID_DEVICE_NEW_GROUP, ID_DEVICE_RENAME, ID_DEVICE_REMOVE})},
         {"rd", IDR_TREE_POPUP, 1,
          with({ID_DEVICE_CONNECT_ALL, ID_DEVICE_ID_PASSWORD, ID_DEVICE_WEB_HTTP, ID_DEVICE_WEB_HTTPS,
-               ID_DEVICE_TELNET, ID_DEVICE_CHANGE_IP, ID_DEVICE_RENAME, ID_DEVICE_REMOVE, ID_DEVICE_MEMO})},
+               ID_DEVICE_TELNET, ID_DEVICE_CHANGE_IP, ID_DEVICE_ONLINE_CHECK, ID_DEVICE_RENAME, ID_DEVICE_REMOVE,
+               ID_DEVICE_MEMO})},
         {"Groups", IDR_TREE_POPUP, 2, {ID_DEVICE_NEW_GROUP, ID_DEVICE_ADD_VIRTUAL}},
         {"New Group", IDR_TREE_POPUP, 2,
          {ID_DEVICE_NEW_GROUP, ID_DEVICE_RENAME_V, ID_DEVICE_REMOVE_V, ID_DEVICE_ADD_VIRTUAL}},
@@ -463,7 +457,7 @@ TEST_F(MenuCommandTest, TreeCommandsFollowTheItemTheyActOn)
             frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), row.popup);
             for (int i = 0; i < ::GetMenuItemCount(popup); ++i) {
                 UINT id = ::GetMenuItemID(popup, i);
-                if (id == 0 || id == static_cast<UINT>(-1) || !IsChecked(id))
+                if (id == 0 || id == static_cast<UINT>(-1))
                     continue;
                 bool expected = loggedIn && std::find(row.enabled.begin(), row.enabled.end(), id) != row.enabled.end();
                 EXPECT_EQ(MenuItemEnabled(popup, i), expected) << row.label << " command " << id << " logged in "
