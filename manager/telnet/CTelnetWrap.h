@@ -186,6 +186,8 @@ private:
     void ShowTitle();
     void Send(const char* data, int length);
     void NoteKey();
+    void HidePointer();
+    void ShowPointer();
 
     // Drawing (CTelnetWrapDraw.cpp).
     void MakeFonts();
@@ -239,6 +241,7 @@ private:
     std::atomic<bool> m_hasFocus{false};
     bool m_arranging = false;
     bool m_rawMouse = false;
+    bool m_pointerHidden = false;
     bool m_ignoreClipboard = false;
     bool m_fullScreenOnMax = false;
     bool m_fullScreen = false;

@@ -432,7 +432,7 @@ int CTelnetWrap::TranslateKey(UINT, WPARAM wParamKey, LPARAM lParam, unsigned ch
                 m_ldiscInput->SendCodePage(m_keyboardCodePage, bytes, count, true);
         }
         if (cfg.HideMousePtr)
-            ShowCursor(FALSE);
+            HidePointer();
     }
     m_layoutChars[0] = 0;
     return 0;

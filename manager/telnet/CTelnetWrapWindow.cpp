@@ -51,8 +51,13 @@ LRESULT CTelnetWrap::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         DestroyWindow(window);
         return 0;
     case WM_DESTROY:
+        ShowPointer();
         PostQuitMessage(0);
         return 0;
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE:
+        ShowPointer();
+        return DefWindowProcA(window, message, wParam, lParam);
     case WM_MOVE:
         UpdateCaret();
         return 0;
@@ -74,6 +79,7 @@ LRESULT CTelnetWrap::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_term->Update();
         return 0;
     case WM_KILLFOCUS:
+        ShowPointer();
         m_term->SetFocus(false);
         m_hasFocus = false;
         DestroyCaret();
@@ -104,6 +110,7 @@ LRESULT CTelnetWrap::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+        ShowPointer();
         ::SetFocus(window);
         return 0;
     case WM_NCLBUTTONDOWN:
@@ -384,7 +391,23 @@ void CTelnetWrap::Send(const char* data, int length)
     if (m_ldiscLive)
         m_ldisc->Send(data, length, true);
     if (m_cfg.HideMousePtr)
-        ShowCursor(FALSE);
+        HidePointer();
+}
+
+void CTelnetWrap::HidePointer()
+{
+    if (m_pointerHidden)
+        return;
+    m_pointerHidden = true;
+    ShowCursor(FALSE);
+}
+
+void CTelnetWrap::ShowPointer()
+{
+    if (!m_pointerHidden)
+        return;
+    m_pointerHidden = false;
+    ShowCursor(TRUE);
 }
 
 LRESULT CTelnetWrap::OnKey(UINT message, WPARAM wParam, LPARAM lParam, const unsigned char* forcedState)

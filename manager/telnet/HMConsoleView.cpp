@@ -226,9 +226,12 @@ LRESULT CHMConsoleView::OnCommandSender(WPARAM, LPARAM)
 
 void CHMConsoleView::CloseAll()
 {
+    // Every session is asked first, so that they all end side by side; then each is waited for.
+    POSITION pos = m_sessionList.GetHeadPosition();
+    while (pos != nullptr)
+        static_cast<IHMConsoleSession*>(m_sessionList.GetNext(pos))->PostQuit();
     while (!m_sessionList.IsEmpty()) {
         IHMConsoleSession* session = static_cast<IHMConsoleSession*>(m_sessionList.RemoveHead());
-        session->PostQuit();
         session->Stop();
         delete session;
     }

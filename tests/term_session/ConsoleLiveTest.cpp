@@ -5,6 +5,7 @@
 #include "framework/Framework.h"
 #include "framework/CSingleDocTemplate.h"
 #include "manager/datastore/HMDataManager.h"
+#include "manager/datastore/HMRecords.h"
 #include "manager/shell/HollixManagerDoc.h"
 #include "manager/shell/HollixManagerView.h"
 #include "manager/shell/MainFrame.h"
@@ -332,6 +333,34 @@ TEST_F(ConsoleLiveTest, TileAndCascadeArrangeTheShownSessions)
     const CSize cell = Console()->GetSession(0)->GetCellSize();
     EXPECT_EQ(client.right / cell.cx, 80);
     EXPECT_EQ(client.bottom / cell.cy, 24);
+}
+
+// A syslog line that matched a pattern names a device and a port: the frame opens that port's
+// terminal, as when HollixSysLog hands the line over.
+TEST_F(ConsoleLiveTest, DetectedLineOpensThePortsTerminal)
+{
+    CHMDataManager* data = CHMDataManager::GetInstance();
+    DeviceInfo device;
+    device.name = "dev1";
+    device.ip = "127.0.0.1";
+    ASSERT_TRUE(data->WriteDeviceSection(DEVICE_KIND_REL, &device));
+    PortInfo port;
+    port.Reset();
+    port.benable = "1";
+    port.protocol = "0";
+    port.run_proto = "0";
+    port.destport = std::to_string(TelnetPort()).c_str();
+    port.porttitle = "Console 1";
+    port.device_ip = "127.0.0.1";
+    ASSERT_TRUE(data->AppendPort(DEVICE_KIND_REL, "dev1", port));
+
+    HMCopyDataRecord record;
+    record.Set(HMCD_DETECTED_LINE, "dev1", "Console 1");
+    COPYDATASTRUCT cds = {0, sizeof record, &record};
+    g_frame->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+    EXPECT_NE(hxtest::WaitForWindow("127.0.0.1 - Console 1", kWaitMs), nullptr);
+    EXPECT_EQ(Console()->GetSessionCount(), 1);
+    data->DeleteDevice(DEVICE_KIND_REL, "dev1");
 }
 
 TEST_F(ConsoleLiveTest, LogoutClosesEveryWindow)
