@@ -41,6 +41,32 @@ DWORD WINAPI PingThread(LPVOID param)
     return 0;
 }
 
+struct RunJob {
+    std::vector<CString> ips;
+    HWND target;
+};
+
+DWORD WINAPI RunThread(LPVOID param)
+{
+    std::unique_ptr<RunJob> run(static_cast<RunJob*>(param));
+    std::vector<HANDLE> threads;
+    for (const CString& ip : run->ips) {
+        PingJob* job = new PingJob{ip, run->target};
+        DWORD id = 0;
+        HANDLE thread = ::CreateThread(nullptr, 0, PingThread, job, 0, &id);
+        if (thread == nullptr) {
+            delete job;
+            continue;
+        }
+        threads.push_back(thread);
+    }
+    for (HANDLE thread : threads) {
+        ::WaitForSingleObject(thread, INFINITE);
+        ::CloseHandle(thread);
+    }
+    return 0;
+}
+
 } // namespace
 
 void HMSetPingFunction(HMPingFunction ping)
@@ -48,49 +74,44 @@ void HMSetPingFunction(HMPingFunction ping)
     g_pingFunction = ping;
 }
 
-// The threads run on: each owns its job and reaches the window only by posting.
+// A run that still lives goes on alone: its threads own their jobs and only post to the window.
 CHMPingCheck::~CHMPingCheck()
 {
-    for (HANDLE thread : m_threads)
-        ::CloseHandle(thread);
+    if (m_run != nullptr)
+        ::CloseHandle(m_run);
 }
 
-int CHMPingCheck::LiveThreads()
+BOOL CHMPingCheck::IsRunning()
 {
-    std::vector<HANDLE> live;
-    for (HANDLE thread : m_threads) {
-        if (::WaitForSingleObject(thread, 0) == WAIT_TIMEOUT)
-            live.push_back(thread);
-        else
-            ::CloseHandle(thread);
-    }
-    m_threads.swap(live);
-    return static_cast<int>(m_threads.size());
+    if (m_run == nullptr)
+        return FALSE;
+    if (::WaitForSingleObject(m_run, 0) == WAIT_TIMEOUT)
+        return TRUE;
+    ::CloseHandle(m_run);
+    m_run = nullptr;
+    return FALSE;
 }
 
 BOOL CHMPingCheck::StartRun(HWND target)
 {
-    if (LiveThreads() > 0)
+    if (IsRunning())
         return FALSE;
     PingLock();   // made before the first worker needs it
     m_devices.clear();
     CPtrList devices;
     CHMDataManager::GetInstance()->GetDeviceList(DEVICE_KIND_REL, &devices);
+    RunJob* run = new RunJob{{}, target};
     for (POSITION at = devices.GetHeadPosition(); at;) {
         const DeviceInfo* device = static_cast<DeviceInfo*>(devices.GetNext(at));
-        if (device != nullptr)
-            m_devices.push_back(*device);
+        if (device == nullptr)
+            continue;
+        m_devices.push_back(*device);
+        run->ips.push_back(device->ip);
     }
     CHMDataManager::FreeDeviceList(&devices);
-    for (const DeviceInfo& device : m_devices) {
-        PingJob* job = new PingJob{device.ip, target};
-        DWORD id = 0;
-        HANDLE thread = ::CreateThread(nullptr, 0, PingThread, job, 0, &id);
-        if (thread == nullptr) {
-            delete job;
-            continue;
-        }
-        m_threads.push_back(thread);
-    }
-    return TRUE;
+    DWORD id = 0;
+    m_run = ::CreateThread(nullptr, 0, RunThread, run, 0, &id);
+    if (m_run == nullptr)
+        delete run;
+    return m_run != nullptr;
 }

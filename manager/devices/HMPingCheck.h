@@ -1,8 +1,9 @@
 #pragma once
 // The runs of the periodic online check: one worker thread per real device and run, the pings
 // taken one at a time under one lock for the whole program, results posted to the tree's window.
-// A run is not started while threads of the last one live, so a period shorter than a run never
-// piles threads up.
+// A starter thread of the run makes the workers and waits for them, so the user-interface thread
+// only reads the device list; a run is not started while the last one lives, so a period shorter
+// than a run never piles threads up.
 
 #include "framework/Framework.h"
 #include "manager/datastore/HMRecords.h"
@@ -20,15 +21,15 @@ public:
     CHMPingCheck(const CHMPingCheck&) = delete;
     CHMPingCheck& operator=(const CHMPingCheck&) = delete;
 
-    // Reads the real devices once and starts a thread for each; FALSE (nothing started) while
-    // threads of the last run live.
+    // Reads the real devices once and starts a thread for each; FALSE (nothing started) while the
+    // last run lives.
     BOOL StartRun(HWND target);
     // The devices of the run started last, in the data store's order.
     const std::vector<DeviceInfo>& RunDevices() const { return m_devices; }
-    // Threads of the last run that have not ended yet.
-    int LiveThreads();
+    // TRUE until every thread of the last run has ended.
+    BOOL IsRunning();
 
 private:
     std::vector<DeviceInfo> m_devices;
-    std::vector<HANDLE> m_threads;
+    HANDLE m_run = nullptr;
 };

@@ -388,7 +388,7 @@ protected:
 
     void WaitRunEnd()
     {
-        EXPECT_TRUE(hxtest::WaitUntil([this] { return tree->GetPingCheck().LiveThreads() == 0; }, 30000));
+        EXPECT_TRUE(hxtest::WaitUntil([this] { return !tree->GetPingCheck().IsRunning(); }, 30000));
         hxtest::PumpMessages(50);
     }
 
@@ -430,20 +430,19 @@ TEST_F(OnlineCheckTest, NoTickStartsWhileTheLastRunLivesOrNobodyIsLoggedIn)
     AddDevice("slow2", "127.0.0.8");
     g_release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
     Tick();
-    EXPECT_EQ(tree->GetPingCheck().LiveThreads(), 2);
+    EXPECT_TRUE(tree->GetPingCheck().IsRunning());
     Tick();
     Tick();
-    EXPECT_EQ(tree->GetPingCheck().LiveThreads(), 2) << "a tick started threads beside a live run";
     ::SetEvent(g_release);
     WaitRunEnd();
     ::CloseHandle(g_release);
     g_release = nullptr;
-    EXPECT_EQ(Pinged().size(), 2u);
+    EXPECT_EQ(Pinged().size(), 2u) << "a tick started threads beside a live run";
 
     ClearPings();
     SetLogin(false);
     Tick();
-    EXPECT_EQ(tree->GetPingCheck().LiveThreads(), 0);
+    EXPECT_FALSE(tree->GetPingCheck().IsRunning());
     EXPECT_TRUE(Pinged().empty());
 }
 
