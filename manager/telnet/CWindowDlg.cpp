@@ -88,6 +88,26 @@ void CentreOnDesktop(HWND hwnd)
 
 std::atomic<bool> g_restoring{false};
 
+// The root's About button (outside a session) opens the about box of the dialog's owner.
+void AboutButtonHandler(DialogControl* ctrl, DialogState* dp, void*, int event)
+{
+    if (event == EVENT_ACTION)
+        reinterpret_cast<CWindowDlg*>(ctrl->generic.context)->ShowAbout(dp->hwnd);
+}
+
+void BindAboutButton(ControlBox* box, CWindowDlg* owner)
+{
+    for (int i = ctrl_next_set_of_path(box, "", -1); i >= 0; i = ctrl_next_set_of_path(box, "", i)) {
+        for (auto& c : box->ctrlsets[i]->ctrls) {
+            const char* label = c->generic.label.get();
+            if (c->generic.type == CTRL_BUTTON && label && std::strcmp(label, "About") == 0) {
+                c->generic.handler = AboutButtonHandler;
+                c->generic.context = reinterpret_cast<ControlContext>(owner);
+            }
+        }
+    }
+}
+
 } // namespace
 
 CWindowDlg::CWindowDlg(const char* title) : m_title(title ? title : ""), m_clipboard(WriteClipboardText)
@@ -127,6 +147,7 @@ int CWindowDlg::RunConfig(HWND parent, SessionConfig* cfg, int midsession)
     auto box = ctrl_box_create();
     config_build_panels(box.get(), &sessions, midsession, cfg->Protocol);
     win_config_add_panels(box.get(), parent, dlg_help_file()[0] != '\0', midsession);
+    BindAboutButton(box.get(), this);
 
     dialog_state_init(&m_dp);
     control_index_init(&m_rootIndex);

@@ -437,7 +437,6 @@ void draglist_move_item(HWND hwnd, int listid, int from, int to)
 int draglist_handle(DialogState* dp, int* ids, int count, int isDragMessage, HWND hwnd, WPARAM wParam,
                     LPARAM lParam)
 {
-    (void)dp;
     ControlWindows* rec = nullptr;
     for (int i = 0; i < dp->nctrltrees && !rec; ++i)
         rec = control_index_find_id(dp->controltrees[i], LOWORD(wParam));
@@ -501,14 +500,14 @@ int draglist_handle(DialogState* dp, int* ids, int count, int isDragMessage, HWN
         int id = LOWORD(wParam);
         int code = HIWORD(wParam);
         if ((id == s->upbid || id == s->dnbid) && (code == BN_CLICKED || code == BN_DOUBLECLICKED)) {
-            int count2 = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+            int items = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
             int sel = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
             if (sel == LB_ERR) {
                 MessageBeep(0);
             } else {
                 if (id == s->upbid && sel > 0)
                     draglist_move_item(hwnd, s->listid, sel, sel - 1);
-                else if (id == s->dnbid && sel < count2 - 1)
+                else if (id == s->dnbid && sel < items - 1)
                     draglist_move_item(hwnd, s->listid, sel, sel + 1);
                 ret |= 2;
             }

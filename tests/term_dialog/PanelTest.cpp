@@ -467,8 +467,6 @@ TEST(ConfigDialog, AnEnvironmentEntryThatWouldNotFitChangesNothing)
     RunResult r = RunConfig(dlg, &cfg, 0, {
         Do([&] {
             SelectPanel("Connection");
-            HWND list = GetDlgItem(Dialog(), GetDlgCtrlID(FieldOf("Auto-login username")) + 0);
-            (void)list;
             listBefore = SendMessageA(FindWindowExA(Dialog(), nullptr, "ListBox", nullptr), LB_GETCOUNT, 0, 0);
             TypeText("Variable", var);
             TypeText("Value", "VV");
@@ -481,6 +479,56 @@ TEST(ConfigDialog, AnEnvironmentEntryThatWouldNotFitChangesNothing)
     EXPECT_TRUE(SameRecord(cfg, before)) << "differs at " << Differences(cfg, before);
     EXPECT_EQ(listAfter, listBefore);
     EXPECT_GT(listBefore, 0);
+}
+
+TEST(ConfigDialog, AComboShowsTheStoredNameAgainWhenItLosesTheFocus)
+{
+    CWindowDlg dlg("combo");
+    SessionConfig cfg = TableBase();
+    std::string shown;
+    RunResult r = RunConfig(dlg, &cfg, 1, {
+        Do([] {
+            SelectPanel("Window/Translation");
+            TypeText("Received data assumed to be in which character set:", "utf-8");
+            SetFocus(GetDlgItem(Dialog(), 1008));
+        }),
+        [&] {
+            shown = TextOf(FieldOf("Received data assumed to be in which character set:"));
+            return shown == "UTF-8";
+        },
+        Do([] { ClickText("Apply"); }),
+    });
+    EXPECT_TRUE(r.finished) << shown;
+    EXPECT_STREQ(cfg.LineCodePage, "UTF-8");
+}
+
+TEST(ConfigDialog, AboutOutsideASessionOpensTheAboutAndLicenceBoxesOfTheTitle)
+{
+    CWindowDlg dlg("atitle");
+    SessionConfig cfg = TableBase();
+    std::string name, build;
+    RunResult r = RunConfig(dlg, &cfg, 0, {
+        Do([] { PostMessageA(FindText("About"), BM_CLICK, 0, 0); }),
+        OnWindow("About atitle", [&](HWND about) {
+            name = TextOf(GetDlgItem(about, 1002));
+            build = TextOf(GetDlgItem(about, 1003));
+            PostMessageA(about, WM_COMMAND, 1005, 0);
+        }),
+        OnWindow("atitle Licence", [](HWND licence) { PostMessageA(licence, WM_COMMAND, IDOK, 0); }),
+        [] {
+            HWND about = FindWindowA(nullptr, "About atitle");
+            if (!about || !IsWindowEnabled(about))
+                return false;
+            PostMessageA(about, WM_COMMAND, IDOK, 0);
+            return true;
+        },
+        [] { return FindWindowA(nullptr, "About atitle") == nullptr; },
+        Do([] { ClickText("Cancel"); }),
+    });
+    EXPECT_TRUE(r.finished) << "step " << r.failedStep;
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(name, "atitle");
+    EXPECT_EQ(build, "Unidentified build, Feb 14 2006 14:58:45");
 }
 
 // ---- choosers ----
