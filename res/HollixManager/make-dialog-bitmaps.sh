@@ -57,7 +57,7 @@ face syslog_view_face.bmp 750 672 'Syslog View' 30 152 'Device' 290 152 'Source'
 # Device discovery and upgrade.
 button4 start 52 28 Start
 button4 probe 52 28 Probe
-face probe_face.bmp 540 356 'Probe' 20 50 'Devices that answered'
+face probe_face.bmp 540 356 'Probe' 20 44 'Devices that answered'
 face probe_range_face.bmp 540 392 'Probe by Territory' 20 60 'Start address' 320 60 'Last host'
 face manual_probe_face.bmp 468 342 'Add device by manual' 16 60 'Target address' 16 114 'Found address' \
      16 146 'Device name' 16 178 'MAC address' 16 210 'Version' 16 242 'Telnet port'

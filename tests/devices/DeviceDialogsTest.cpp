@@ -543,3 +543,43 @@ TEST_F(DeviceDialogsTest, ProbeByRangeAsksEachHostInOrder)
     steps.push_back([] { return FindPopup("Probe by Territory") == nullptr; });
     EXPECT_TRUE(RunSteps(steps, 20000));
 }
+
+// The four commands stand in the tree's device popup and in the main Device menu, and reach the
+// tree through the frame only while someone is logged in.
+TEST_F(DeviceDialogsTest, CommandsStandInBothMenusAndFollowTheLogin)
+{
+    struct Command {
+        UINT id;
+        const char* caption;
+        int closeId;
+    };
+    const Command commands[] = {
+        {ID_DEVICE_PROBE, "Probe", IDC_PROBE_CLOSE},
+        {ID_DEVICE_PROBE_RANGE, "Probe by Territory", IDC_RANGE_CLOSE},
+        {ID_DEVICE_PROBE_MANUAL, "Add device by manual", IDC_PROBE_CLOSE},
+        {ID_DEVICE_UPGRADE, "Upgrade firmware", IDC_PROBE_CLOSE},
+    };
+    HMENU popups = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_TREE_POPUP));
+    HMENU treeDevice = ::GetSubMenu(popups, 1);
+    HMENU mainDevice = ::GetSubMenu(::GetMenu(frame->GetSafeHwnd()), 2);
+    for (const Command& c : commands) {
+        EXPECT_NE(::GetMenuState(treeDevice, c.id, MF_BYCOMMAND), static_cast<UINT>(-1)) << c.caption;
+        EXPECT_NE(::GetMenuState(mainDevice, c.id, MF_BYCOMMAND), static_cast<UINT>(-1)) << c.caption;
+    }
+    ::DestroyMenu(popups);
+    for (bool loggedIn : {false, true}) {
+        if (loggedIn)
+            frame->LoginOK();
+        else
+            frame->Logout();
+        frame->SetActiveView(tree, FALSE);
+        for (const Command& c : commands) {
+            HWND dialog = nullptr;
+            bool done = loggedIn ? RunSteps({Open(c.id, c.caption, &dialog), Do([&] { ClickIn(dialog, c.closeId); }),
+                                             [&] { return FindPopup(c.caption) == nullptr; }})
+                                 : RunSteps({Do([&] { PostCommand(c.id); }), Wait(300),
+                                             [&] { return FindPopup(c.caption) == nullptr; }});
+            EXPECT_TRUE(done) << c.caption << (loggedIn ? " logged in" : " logged out");
+        }
+    }
+}
