@@ -79,7 +79,7 @@ rm -f "${frames[@]}"
 
 # The dialogs that edit device records.
 button4 delete 52 22 Delete
-face id_password_face.bmp 290 170 'Device ID / Password' 20 44 'Login ID' 20 70 'Password' 20 96 'Confirm'
-face change_ip_face.bmp 340 190 'Change IP' 14 50 'Current' 14 86 'New' 270 30 'Port'
-face virtual_ports_face.bmp 490 320 'Virtual Device - Add Port' 16 34 'Source device' 250 34 'Virtual device'
-face nt_servers_face.bmp 460 290 'NT Device - Add Server' 16 34 'NT device' 290 80 'Title' 290 128 'Server IP'
+face id_password_face.bmp 340 200 'Device ID / Password' 20 42 'Login ID' 20 67 'Password' 20 93 'Confirm'
+face change_ip_face.bmp 400 230 'Change IP' 14 50 'Current' 14 85 'New' 306 34 'Port'
+face virtual_ports_face.bmp 600 360 'Virtual Device - Add Port' 18 34 'Source device' 290 34 'Virtual device'
+face nt_servers_face.bmp 560 330 'NT Device - Add Server' 18 34 'NT device' 332 78 'Title' 332 126 'Server IP'
