@@ -347,6 +347,7 @@ int CTelnetWrap::Init()
                  parentWindow.top + (m_extraHeight - 6) * place, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     std::vector<unsigned short> blank(static_cast<size_t>(m_fontHeight) * ((m_fontWidth + 15) / 16), 0);
+    m_doubleClickTime = GetDoubleClickTime();
     m_caretBitmap = CreateBitmap(m_fontWidth, m_fontHeight, 1, 1, blank.data());
     SetScrollBar(m_rows, 0, m_rows);
     BuildSessionMenu();

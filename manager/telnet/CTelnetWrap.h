@@ -49,6 +49,10 @@ enum {
     FONT_VARIANTS = 47,
 };
 
+// The rich-text clipboard form of a copy (units with the closing 0 not counted or counted alike;
+// a 0 ends the walk), its code-page bytes and the font face.
+std::string RichTextOf(const unsigned short* text, int units, const std::string& ansi, const char* face);
+
 class CTelnetWrap : public CThread,
                     public CWindowObject,
                     public ConsoleSessionFront,
@@ -186,6 +190,10 @@ private:
     void ShowTitle();
     void Send(const char* data, int length);
     void NoteKey();
+    LRESULT OnButton(UINT message, WPARAM wParam, LPARAM lParam);
+    void Click(int button, int x, int y, bool shift, bool control, bool alt);
+    int ButtonRole(int button) const;
+    POINT CellAt(LPARAM lParam) const;
     void HidePointer();
     void ShowPointer();
 
@@ -242,6 +250,11 @@ private:
     bool m_arranging = false;
     bool m_rawMouse = false;
     bool m_pointerHidden = false;
+    int m_heldButton = 0;
+    int m_lastButton = 0;
+    DWORD m_lastClickTime = 0;
+    int m_clickCount = 0;
+    DWORD m_doubleClickTime = 500;
     bool m_ignoreClipboard = false;
     bool m_fullScreenOnMax = false;
     bool m_fullScreen = false;

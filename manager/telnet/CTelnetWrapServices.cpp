@@ -31,7 +31,71 @@ HGLOBAL GlobalCopy(const void* data, size_t size)
     return block;
 }
 
+void AppendRtfByte(std::string& rtf, unsigned char b)
+{
+    char hex[8];
+    if (b == '\\' || b == '{' || b == '}') {
+        rtf += '\\';
+        rtf += static_cast<char>(b);
+    } else if (b == '\r' || b == '\n') {
+        rtf += "\\par\r\n";
+    } else if (b >= 32 && b <= 126) {
+        rtf += static_cast<char>(b);
+    } else {
+        snprintf(hex, sizeof hex, "\\'%02x", b);
+        rtf += hex;
+    }
+}
+
 } // namespace
+
+// The rich-text form of a copy: the code-page bytes, with each unit that has no faithful single
+// byte announced in Unicode first. A character's bytes are taken only within the text.
+std::string RichTextOf(const unsigned short* text, int units, const std::string& ansi, const char* face)
+{
+    const UINT cp = GetACP();
+    char head[160];
+    snprintf(head, sizeof head, "{\\rtf1\\ansi%u{\\fonttbl\\f0\\fmodern %.64s;}\\f0", cp, face);
+    std::string rtf = head;
+    const size_t length = ansi.size();
+    size_t t = 0;
+    int u = 0;
+    while (t < length && u < units && ansi[t] != 0 && text[u] != 0) {
+        if (ansi[t] == '\r' && t + 1 < length && ansi[t + 1] == '\n') {
+            ++t;
+            ++u;
+            continue;
+        }
+        wchar_t single = 0;
+        const int got = MultiByteToWideChar(cp, 0, &ansi[t], 1, &single, 1);
+        size_t m = 1;
+        std::string prefix, suffix;
+        if (got != 1 || single != static_cast<wchar_t>(text[u])) {
+            const int bytes = WideCharToMultiByte(cp, 0, reinterpret_cast<const wchar_t*>(&text[u]), 1, nullptr, 0,
+                                                  nullptr, nullptr);
+            m = bytes > 0 ? static_cast<size_t>(bytes) : 1;
+            char group[48];
+            if (m == 1) {
+                snprintf(group, sizeof group, "\\u%u", static_cast<unsigned>(text[u]));
+                prefix = group;
+            } else {
+                snprintf(group, sizeof group, "{\\uc%u\\u%u", static_cast<unsigned>(m), static_cast<unsigned>(text[u]));
+                prefix = group;
+                suffix = "}";
+            }
+        }
+        if (t + m > length)
+            break;   // the unit's bytes would run past the text
+        rtf += prefix;
+        for (size_t k = 0; k < m; ++k)
+            AppendRtfByte(rtf, static_cast<unsigned char>(ansi[t + k]));
+        rtf += suffix;
+        t += m;
+        ++u;
+    }
+    rtf += "}";
+    return rtf;
+}
 
 void CTelnetWrap::Beep(int mode)
 {
@@ -215,6 +279,11 @@ void CTelnetWrap::WriteClipboard(const unsigned short* text, int count, bool mus
         WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(text), count, &ansi[0], ansiLength, nullptr,
                             nullptr);
     HGLOBAL narrow = ansi.empty() ? nullptr : GlobalCopy(ansi.data(), ansi.size());
+    HGLOBAL rich = nullptr;
+    if (m_cfg.PasteRTF) {
+        const std::string rtf = RichTextOf(text, count, ansi, m_cfg.Font.name);
+        rich = GlobalCopy(rtf.c_str(), rtf.size() + 1);
+    }
     if (!mustDeselect)
         SendMessageA(m_hWnd, WM_TERM_IGNORE_CLIPBOARD, 1, 0);
     if (!OpenClipboard(m_hWnd)) {
@@ -222,12 +291,16 @@ void CTelnetWrap::WriteClipboard(const unsigned short* text, int count, bool mus
             GlobalFree(wide);
         if (narrow)
             GlobalFree(narrow);
+        if (rich)
+            GlobalFree(rich);
     } else {
         EmptyClipboard();
         if (wide)
             SetClipboardData(CF_UNICODETEXT, wide);
         if (narrow)
             SetClipboardData(CF_TEXT, narrow);
+        if (rich)
+            SetClipboardData(RegisterClipboardFormatA("Rich Text Format"), rich);
         CloseClipboard();
     }
     if (!mustDeselect)

@@ -54,10 +54,14 @@ LRESULT CTelnetWrap::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         ShowPointer();
         PostQuitMessage(0);
         return 0;
-    case WM_MOUSEMOVE:
     case WM_NCMOUSEMOVE:
         ShowPointer();
         return DefWindowProcA(window, message, wParam, lParam);
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONUP:
+        return OnButton(message, wParam, lParam);
     case WM_MOVE:
         UpdateCaret();
         return 0;
@@ -110,9 +114,10 @@ LRESULT CTelnetWrap::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-        ShowPointer();
-        ::SetFocus(window);
-        return 0;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+        return OnButton(message, wParam, lParam);
     case WM_NCLBUTTONDOWN:
     case WM_NCRBUTTONDOWN:
     case WM_NCMBUTTONDOWN:
@@ -348,13 +353,104 @@ LRESULT CTelnetWrap::OnVScroll(WPARAM wParam)
     return 0;
 }
 
+POINT CTelnetWrap::CellAt(LPARAM lParam) const
+{
+    const int px = static_cast<short>(LOWORD(lParam)) - m_offsetWidth;
+    const int py = static_cast<short>(HIWORD(lParam)) - m_offsetHeight;
+    // Rounded down, also left of and above the text (a drag may leave the window).
+    POINT cell = {px >= 0 ? px / m_fontWidth : (px - m_fontWidth + 1) / m_fontWidth,
+                  py >= 0 ? py / m_fontHeight : (py - m_fontHeight + 1) / m_fontHeight};
+    return cell;
+}
+
+int CTelnetWrap::ButtonRole(int button) const
+{
+    switch (button) {
+    case TMOUSE_LEFT: return TMOUSE_SELECT;
+    case TMOUSE_MIDDLE: return m_cfg.MouseIsXterm == 1 ? TMOUSE_PASTE : TMOUSE_EXTEND;
+    case TMOUSE_RIGHT: return m_cfg.MouseIsXterm == 1 ? TMOUSE_EXTEND : TMOUSE_PASTE;
+    default: return TMOUSE_NONE;
+    }
+}
+
+void CTelnetWrap::Click(int button, int x, int y, bool shift, bool control, bool alt)
+{
+    const DWORD now = GetMessageTime();
+    if (m_rawMouse && (!m_cfg.MouseOverride || !shift)) {
+        m_lastButton = 0;
+        m_term->Mouse(button, ButtonRole(button), TMOUSE_CLICK, x, y, shift, control, alt);
+        return;
+    }
+    if (button == m_lastButton && now - m_lastClickTime < m_doubleClickTime) {
+        m_clickCount = m_clickCount == TMOUSE_CLICK ? TMOUSE_DOUBLE
+                     : m_clickCount == TMOUSE_DOUBLE ? TMOUSE_TRIPLE
+                     : m_clickCount == TMOUSE_TRIPLE ? TMOUSE_CLICK : 0;
+    } else {
+        m_lastButton = button;
+        m_clickCount = TMOUSE_CLICK;
+    }
+    if (m_clickCount != 0)
+        m_term->Mouse(button, ButtonRole(button), m_clickCount, x, y, shift, control, alt);
+    m_lastClickTime = now;
+}
+
+LRESULT CTelnetWrap::OnButton(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const bool shift = (wParam & MK_SHIFT) != 0;
+    const bool control = (wParam & MK_CONTROL) != 0;
+    const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+    const POINT cell = CellAt(lParam);
+    ShowPointer();
+    int button = 0;
+    bool down = false;
+    switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: button = TMOUSE_LEFT; down = true; break;
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: button = TMOUSE_MIDDLE; down = true; break;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: button = TMOUSE_RIGHT; down = true; break;
+    case WM_LBUTTONUP: button = TMOUSE_LEFT; break;
+    case WM_MBUTTONUP: button = TMOUSE_MIDDLE; break;
+    case WM_RBUTTONUP: button = TMOUSE_RIGHT; break;
+    default: break;
+    }
+    if (message == WM_MOUSEMOVE) {
+        if (m_heldButton && GetCapture() == m_hWnd)
+            m_term->Mouse(m_heldButton, ButtonRole(m_heldButton), TMOUSE_DRAG, cell.x, cell.y, shift, control, alt);
+        return 0;
+    }
+    if (down) {
+        ::SetFocus(m_hWnd);
+        Click(button, cell.x, cell.y, shift, control, alt);
+        m_heldButton = button;
+        SetCapture(m_hWnd);
+        return 0;
+    }
+    if (button && button == m_heldButton) {
+        m_term->Mouse(button, ButtonRole(button), TMOUSE_RELEASE, cell.x, cell.y, shift, control, alt);
+        m_heldButton = 0;
+        ReleaseCapture();
+    }
+    return 0;
+}
+
 LRESULT CTelnetWrap::OnMouseWheel(WPARAM wParam)
 {
     m_wheelAccumulator += static_cast<short>(HIWORD(wParam));
+    const bool shift = (LOWORD(wParam) & MK_SHIFT) != 0;
+    const bool control = (LOWORD(wParam) & MK_CONTROL) != 0;
     while (m_wheelAccumulator >= WHEEL_DELTA || m_wheelAccumulator <= -WHEEL_DELTA) {
         const int step = m_wheelAccumulator > 0 ? -1 : 1;
         m_wheelAccumulator += step * WHEEL_DELTA;
-        m_term->ScrollView(0, step * 3);
+        if (m_rawMouse && (!m_cfg.MouseOverride || !shift)) {
+            POINT p;
+            GetCursorPos(&p);
+            ScreenToClient(m_hWnd, &p);
+            const POINT cell = CellAt(MAKELPARAM(p.x, p.y));
+            const int button = step < 0 ? TMOUSE_WHEEL_UP : TMOUSE_WHEEL_DOWN;
+            m_term->Mouse(button, TMOUSE_NONE, TMOUSE_CLICK, cell.x, cell.y, shift, control, false);
+            m_term->Mouse(button, TMOUSE_NONE, TMOUSE_RELEASE, cell.x, cell.y, shift, control, false);
+        } else {
+            m_term->ScrollView(0, step * 3);
+        }
     }
     m_term->Update();
     return 0;

@@ -44,6 +44,13 @@ enum : unsigned {
     TLATTR_WRAPPED2 = 0x20000000u,
 };
 
+// Mouse buttons, their roles and actions.
+enum {
+    TMOUSE_LEFT = 1, TMOUSE_MIDDLE = 2, TMOUSE_RIGHT = 3, TMOUSE_WHEEL_UP = 7, TMOUSE_WHEEL_DOWN = 8,
+    TMOUSE_NONE = 0, TMOUSE_SELECT = 4, TMOUSE_EXTEND = 5, TMOUSE_PASTE = 6,
+    TMOUSE_CLICK = 1, TMOUSE_DOUBLE = 2, TMOUSE_TRIPLE = 3, TMOUSE_DRAG = 4, TMOUSE_RELEASE = 5,
+};
+
 // Compatibility bits.
 enum {
     TCOMPAT_ANSWERBACK = 1,
@@ -121,6 +128,7 @@ struct TermState {
     bool bce = true, blinkText = false, bigCursor = false, repeatOff = false;
     bool echoAsked = false, editAsked = false;
     int mouseMode = 0;
+    int mouseButtonDown = 0;    // raw button of the last reported click
 
     std::vector<unsigned char> tabs;
     std::vector<unsigned> disptext;
@@ -247,6 +255,10 @@ public:
     // Received bytes: queued and interpreted; the backlog (always 0).
     int Data(const char* data, int length);
 
+    // Mouse: raw button (TMOUSE_LEFT...), its role (TMOUSE_SELECT...), the action (TMOUSE_CLICK...),
+    // the window cell (may lie outside while dragging) and the modifiers.
+    void Mouse(int raw, int cooked, int action, int x, int y, bool shift, bool control, bool alt);
+
     // Selection and paste.
     void Deselect();
     void CheckSelection(TermPos from, TermPos to);
@@ -318,6 +330,9 @@ private:
     void FullReset();
     void LogChar(unsigned ch);
     int Arg(int i, int def) const;
+
+    // Mouse (TelnetTerminalMouse.cpp).
+    void MouseReport(int raw, int action, int x, int y, bool shift, bool control);
 
     // Drawing (TelnetTerminalPaint.cpp).
     void PaintRow(void* dc, int row, int cursorCol, int cursorRow, int cursorKind, bool screenReverse);

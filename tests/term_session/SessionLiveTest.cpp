@@ -148,6 +148,28 @@ void Type(const std::string& text)
     }
 }
 
+void MouseTo(HWND window, int x, int y)
+{
+    POINT p = {x, y};
+    ClientToScreen(window, &p);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(p.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(p.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof input);
+    hxtest::PumpMessages(100);
+}
+
+void MouseButton(bool down)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    SendInput(1, &input, sizeof input);
+    hxtest::PumpMessages(100);
+}
+
 bool Foreground(HWND window)
 {
     return hxtest::WaitUntil([&] {
@@ -241,6 +263,16 @@ TEST_F(SessionLiveTest, TypedCommandRunsAndItsOutputIsCopiedAndDrawn)
     ASSERT_GE(row, 0) << text;
     const CSize cell = s->GetCellSize();
     EXPECT_GT(PixelsOffBackground(window, row * cell.cy + 1, (row + 1) * cell.cy), 10);
+
+    // A drag with the real mouse over the answer selects it and copies it on release.
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    CloseClipboard();
+    MouseTo(window, 1 + cell.cx / 2, 1 + row * cell.cy + cell.cy / 2);
+    MouseButton(true);
+    MouseTo(window, 1 + 4 * cell.cx + cell.cx / 2, 1 + row * cell.cy + cell.cy / 2);
+    MouseButton(false);
+    EXPECT_TRUE(hxtest::WaitUntil([] { return ClipboardText() == "39999"; }, kWaitMs)) << ClipboardText();
 
     s->PostQuit();
     s->Stop();

@@ -7,6 +7,7 @@ set(hm_term_core_sources
     ${hm_telnet_dir}/TelnetTerminalInterp.cpp
     ${hm_telnet_dir}/TelnetTerminalSelect.cpp
     ${hm_telnet_dir}/TelnetTerminalPaint.cpp
+    ${hm_telnet_dir}/TelnetTerminalMouse.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TermCodePage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TermCodePageData.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TermSystemCodePages.cpp
