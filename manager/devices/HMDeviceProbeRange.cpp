@@ -44,7 +44,7 @@ BOOL CHMDeviceProbeRange::OnInitDialog()
     SetUpButton(m_add, IDC_PROBE_ADD, IDB_ADD, IDB_ADD_HOVER, IDB_ADD_PRESSED, IDB_ADD_DISABLED);
     SetUpButton(m_close, IDC_RANGE_CLOSE, IDB_CLOSE, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED, IDB_CLOSE_DISABLED);
     SendDlgItemMessage(IDC_RANGE_LAST_HOST, EM_LIMITTEXT, 3);
-    m_list.SetUp();
+    m_list.SetUp(TRUE);
     m_progress.SetRange(0, 100);
     m_progress.SetBarColor(RGB(0xE6, 0x70, 0x17));
     m_progress.SetBgColor(RGB(0x82, 0x82, 0x82));

@@ -65,7 +65,7 @@ BOOL CHMDeviceUpgradeFirmwareDlg::OnInitDialog()
         if (CWnd* log = GetDlgItem(IDC_UPGRADE_LOG))
             log->SetFont(main->GetFont());
     }
-    m_list.SetUp();
+    m_list.SetUp(FALSE);
     FillList();
     return TRUE;
 }

@@ -12,14 +12,14 @@ namespace {
 enum Column { kName, kIp, kMac, kVersion };
 } // namespace
 
-void CHMProbeList::SetUp()
+void CHMProbeList::SetUp(BOOL tickAllHeader)
 {
     SetExtendedStyle(GetExtendedStyle() | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
     InsertColumn(kName, "Device Name", LVCFMT_LEFT, 120);
     InsertColumn(kIp, "IP Addr", LVCFMT_LEFT, 100);
     InsertColumn(kMac, "MAC Addr", LVCFMT_LEFT, 120);
     InsertColumn(kVersion, "Version", LVCFMT_LEFT, 90);
-    if (m_header.Init(GetHeaderCtrlHandle(), IDB_CHECK_HEADER, 16, 2, RGB(0xFF, 0x00, 0xFF)))
+    if (tickAllHeader && m_header.Init(GetHeaderCtrlHandle(), IDB_CHECK_HEADER, 16, 2, RGB(0xFF, 0x00, 0xFF)))
         m_header.SetItemImage(kName, 0);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The device list of the probe and upgrade dialogs: check boxes, full-row selection, the columns
-// "Device Name", "IP Addr", "MAC Addr" and "Version", and a first-column header picture that ticks
-// or clears every row. The probes add the ticked rows to the device tree from here.
+// "Device Name", "IP Addr", "MAC Addr" and "Version", and in the probes a first-column header
+// picture that ticks or clears every row. The probes add the ticked rows to the device tree from here.
 
 #include "framework/Framework.h"
 #include "manager/common/HeaderCtrlEx.h"
@@ -9,7 +9,7 @@
 
 class CHMProbeList : public CListCtrl {
 public:
-    void SetUp();
+    void SetUp(BOOL tickAllHeader);
     // A new row at the top.
     void InsertDevice(const CString& name, const CString& ip, const CString& mac, const CString& version);
     // A row at the end.

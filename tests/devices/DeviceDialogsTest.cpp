@@ -464,8 +464,6 @@ TEST_F(DeviceDialogsTest, UpgradeSendsOneCommandPerTickedRowAndLogsEveryOk)
         BoxWith("too long"),
         Do([&] {
             SetItemText(dialog, IDC_UPGRADE_FILE, " fw_hash.bin ");
-            ClickHeader(dialog, IDC_UPGRADE_LIST, 0);
-            ClickHeader(dialog, IDC_UPGRADE_LIST, 0);
             LVITEMA item = {};
             item.stateMask = LVIS_STATEIMAGEMASK;
             item.state = INDEXTOSTATEIMAGEMASK(2);
