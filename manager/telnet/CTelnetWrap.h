@@ -116,6 +116,9 @@ public:
     void RequestPaste() override;
     void SetRawMouse(bool on) override;
     void EventLog(const char* line) override;
+    void* PrintJobStart(const char* printer) override;
+    void PrintJobWrite(void* job, const void* data, int length) override;
+    void PrintJobEnd(void* job) override;
     void* GetDrawingContext() override;
     void ReleaseDrawingContext(void* dc) override;
     void DrawText(void* dc, int x, int y, const char* bytes, int count, unsigned attr, unsigned lattr) override;

@@ -5,6 +5,7 @@
 #include "manager/telnet/term/OsVersion.h"
 
 #include <imm.h>
+#include <winspool.h>
 #include <mmsystem.h>
 
 #include <cstring>
@@ -370,6 +371,44 @@ void CTelnetWrap::ReleaseClipboardText()
 {
     m_clipboardCopy.clear();
     m_clipboardCopy.shrink_to_fit();
+}
+
+// A raw job on a printer of the system; its handle is the job.
+void* CTelnetWrap::PrintJobStart(const char* printer)
+{
+    HANDLE handle = nullptr;
+    if (!printer || !*printer || !OpenPrinterA(const_cast<char*>(printer), &handle, nullptr))
+        return nullptr;
+    char name[] = "Remote printer output";
+    char type[] = "RAW";
+    DOC_INFO_1A doc = {name, nullptr, type};
+    if (!StartDocPrinterA(handle, 1, reinterpret_cast<LPBYTE>(&doc))) {
+        ClosePrinter(handle);
+        return nullptr;
+    }
+    if (!StartPagePrinter(handle)) {
+        EndDocPrinter(handle);
+        ClosePrinter(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+void CTelnetWrap::PrintJobWrite(void* job, const void* data, int length)
+{
+    DWORD written = 0;
+    if (job && length > 0)
+        WritePrinter(static_cast<HANDLE>(job), const_cast<void*>(data), static_cast<DWORD>(length), &written);
+}
+
+void CTelnetWrap::PrintJobEnd(void* job)
+{
+    if (!job)
+        return;
+    HANDLE handle = static_cast<HANDLE>(job);
+    EndPagePrinter(handle);
+    EndDocPrinter(handle);
+    ClosePrinter(handle);
 }
 
 void CTelnetWrap::RequestPaste()

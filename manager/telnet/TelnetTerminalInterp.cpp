@@ -1194,7 +1194,8 @@ void CTelnetTerminal::StartPrinting()
     bytechain_clear(&st.printerBuf);
     st.printMatch = 0;
     st.printJob = st.session ? st.session->PrintJobStart(st.cfg.Printer) : nullptr;
-    st.printing = true;
+    // Without a job there is no pass-through: the output stays on the screen.
+    st.printing = st.printJob != nullptr;
 }
 
 void CTelnetTerminal::StopPrinting()

@@ -285,6 +285,15 @@ TEST(TermFaults, PrinterPassThrough)
     EXPECT_EQ(f.session.printed, "hello, printer!");
     EXPECT_TRUE(f.session.Called("PrintJobEnd"));
     EXPECT_EQ(f.Row(0), "X");
+
+    // A printer that gives no job: no pass-through, the output stays on the screen.
+    TermFixture failing;
+    std::snprintf(failing.cfg.Printer, sizeof failing.cfg.Printer, "lp");
+    failing.Start();
+    failing.session.printerFails = true;
+    failing.Feed("\033[5iseen\033[4i");
+    EXPECT_EQ(failing.Row(0), "seen");
+    EXPECT_FALSE(failing.St().printing);
 }
 
 TEST(TermFaults, InsertModeInsertsBeforePrinting)

@@ -61,7 +61,7 @@ void* RecordingSession::PrintJobStart(const char* printer)
 {
     ++printJobs;
     calls.push_back(std::string("PrintJobStart ") + printer);
-    return this;
+    return printerFails ? nullptr : this;
 }
 void RecordingSession::PrintJobWrite(void*, const void* data, int length)
 {

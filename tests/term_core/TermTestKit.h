@@ -24,6 +24,7 @@ public:
     int beeps = 0;
     bool iconic = false;
     int printJobs = 0;
+    bool printerFails = false;      // PrintJobStart gives no job
 
     void Beep(int mode) override;
     void SetPaletteEntry(int index, int r, int g, int b) override;
