@@ -178,8 +178,16 @@ protected:
     HWND OpenReconfig(HWND window, const std::string& title)
     {
         PostMessageA(window, WM_SYSCOMMAND, IDM_RECONF, 0);
+        return WaitForReconfig(title);
+    }
+
+    // The dialog runs on the session's thread: its caption shows before its category tree is filled.
+    static HWND WaitForReconfig(const std::string& title)
+    {
         HWND dialog = hxtest::WaitForWindow((title + " Reconfiguration").c_str(), kWaitMs);
         cfgtest::SetDialog(dialog);
+        if (dialog && !hxtest::WaitUntil([] { return cfgtest::SelectPanel("Session"); }, kWaitMs))
+            return nullptr;
         return dialog;
     }
 };
@@ -251,9 +259,8 @@ TEST_F(ReconfigLiveTest, EventLogListsTheConnectionAndCopiesTheSelectedLines)
     // New events reach the open window.
     size_t before = ListLines(list).size();
     PostMessageA(window, WM_SYSCOMMAND, IDM_RECONF, 0);
-    HWND dialog = hxtest::WaitForWindow("E Reconfiguration", kWaitMs);
+    HWND dialog = WaitForReconfig("E");
     ASSERT_NE(dialog, nullptr);
-    cfgtest::SetDialog(dialog);
     ASSERT_TRUE(cfgtest::SelectPanel("Window"));
     cfgtest::Type(cfgtest::FieldOf("Columns"), "90");
     cfgtest::ClickText("Apply");
@@ -277,7 +284,7 @@ TEST_F(ReconfigLiveTest, TwoSessionsDialogsCarryTheirOwnTitles)
     EXPECT_NE(hxtest::WaitForWindow("alpha Event Log", kWaitMs), nullptr);
     EXPECT_NE(hxtest::WaitForWindow("beta Event Log", kWaitMs), nullptr);
     PostMessageA(wa, WM_SYSCOMMAND, IDM_RECONF, 0);
-    HWND dialog = hxtest::WaitForWindow("alpha Reconfiguration", kWaitMs);
+    HWND dialog = WaitForReconfig("alpha");
     EXPECT_NE(dialog, nullptr);
     EXPECT_EQ(WindowsTitled("beta Reconfiguration"), 0);
     PostMessageA(wb, WM_SYSCOMMAND, IDM_ABOUT, 0);
