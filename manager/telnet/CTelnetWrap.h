@@ -121,7 +121,7 @@ public:
     void PrintJobEnd(void* job) override;
     void* GetDrawingContext() override;
     void ReleaseDrawingContext(void* dc) override;
-    void DrawText(void* dc, int x, int y, const char* bytes, int count, unsigned attr, unsigned lattr) override;
+    void DrawRun(void* dc, int x, int y, const char* bytes, int count, unsigned attr, unsigned lattr) override;
     void DrawCursor(void* dc, int x, int y, const char* bytes, int count, unsigned attr, unsigned lattr) override;
     int CharWidth(void* dc, unsigned ch) override;
     void SetCaretCell(int x, int y) override;

@@ -279,7 +279,7 @@ void CTelnetWrap::ReleaseDrawingContext(void* context)
     ReleaseDC(m_hWnd, dc);
 }
 
-void CTelnetWrap::DrawText(void* context, int x, int y, const char* bytes, int count, unsigned attr, unsigned lattr)
+void CTelnetWrap::DrawRun(void* context, int x, int y, const char* bytes, int count, unsigned attr, unsigned lattr)
 {
     HDC dc = static_cast<HDC>(context);
     if (count <= 0)
@@ -417,7 +417,7 @@ void CTelnetWrap::DrawCursor(void* context, int x, int y, const char* bytes, int
             type = 2;
             rightSide = true;
         } else {
-            DrawText(context, x, y, bytes, count, attr, lattr);
+            DrawRun(context, x, y, bytes, count, attr, lattr);
             return;
         }
     }

@@ -199,7 +199,7 @@ void CTelnetTerminal::PaintRow(void* dc, int i, int curCol, int curRow, int kind
             brk = brk || word == disp[j] || (!runDirty && runLen == 1);
         if (brk) {
             if ((runDirty || (dbcs && prevDirty)) && runLen > 0) {
-                m_session->DrawText(dc, runStart, i, run, runLen, runAttr, lmode);
+                m_session->DrawRun(dc, runStart, i, run, runLen, runAttr, lmode);
                 drawn = true;
             }
             if (dbcs)
@@ -222,7 +222,7 @@ void CTelnetTerminal::PaintRow(void* dc, int i, int curCol, int curRow, int kind
         }
     }
     if (runDirty && runLen > 0) {
-        m_session->DrawText(dc, runStart, i, run, runLen, runAttr, lmode);
+        m_session->DrawRun(dc, runStart, i, run, runLen, runAttr, lmode);
         drawn = true;
     }
     if (i == curRow && (kind != st.dispCursorKind || drawn)) {

@@ -55,7 +55,7 @@ public:
     // attribute word with the row's line mode, the cursor, and the cells a glyph takes.
     virtual void* GetDrawingContext() { return nullptr; }
     virtual void ReleaseDrawingContext(void* dc) { (void)dc; }
-    virtual void DrawText(void* dc, int x, int y, const char* bytes, int count, unsigned attr, unsigned lattr)
+    virtual void DrawRun(void* dc, int x, int y, const char* bytes, int count, unsigned attr, unsigned lattr)
     {
         (void)dc; (void)x; (void)y; (void)bytes; (void)count; (void)attr; (void)lattr;
     }
