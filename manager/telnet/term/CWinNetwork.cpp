@@ -46,9 +46,9 @@ struct WinsockApi {
 };
 
 WinsockApi g_ws;
-// Marked inside the process: the named mutex is seen by other processes too, so a leftover one
-// must not stop this process from binding.
-bool g_bindTried = false;
+// Bound once inside the process, whichever session threads start together: the named mutex is
+// seen by other processes too, so a leftover one must not stop this process from binding.
+INIT_ONCE g_bindOnce = INIT_ONCE_STATIC_INIT;
 bool g_bound = false;
 HANDLE g_bindMarker = nullptr;
 
@@ -95,11 +95,8 @@ bool BindAll(HMODULE lib)
     return ok;
 }
 
-void BindLibrary()
+BOOL CALLBACK BindLibraryOnce(PINIT_ONCE, PVOID, PVOID*)
 {
-    if (g_bindTried)
-        return;
-    g_bindTried = true;
     g_bindMarker = CreateMutexA(nullptr, FALSE, "MutexHollixSocket_Initializer____");
     for (const char* name : {"WS2_32.DLL", "WSOCK32.DLL"}) {
         HMODULE lib = LoadLibraryA(name);
@@ -107,11 +104,18 @@ void BindLibrary()
             continue;
         if (BindAll(lib)) {
             g_bound = true;
-            return;
+            return TRUE;
         }
         memset(&g_ws, 0, sizeof g_ws);
         FreeLibrary(lib);
     }
+    return TRUE;   // a process without the library stays without it
+}
+
+// Every caller returns only once the binding is complete, so g_bound is settled for it.
+void BindLibrary()
+{
+    InitOnceExecuteOnce(&g_bindOnce, BindLibraryOnce, nullptr, nullptr);
 }
 
 int CompareSockets(void* a, void* b)
