@@ -141,6 +141,8 @@ public:
         virtual ~ProgressSink() = default;
         virtual void SetRange(int lower, int upper) = 0;
         virtual void SetPos(int position) = 0;
+        // Asked between steps: TRUE ends the work there, changing nothing it has not finished.
+        virtual BOOL IsCancelled() const { return FALSE; }
     };
     BOOL ExportBundle(CString bundlePath, ProgressSink* progress);
     BOOL ImportBundle(CString bundlePath, ProgressSink* progress);

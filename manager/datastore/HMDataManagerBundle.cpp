@@ -55,6 +55,11 @@ private:
     int m_shown = -1;
 };
 
+bool Cancelled(const CHMDataManager::ProgressSink* sink)
+{
+    return sink != nullptr && sink->IsCancelled();
+}
+
 bool HasPrefixNoCase(const CString& text, LPCSTR prefix)
 {
     int n = static_cast<int>(strlen(prefix));
@@ -123,6 +128,8 @@ BOOL CHMDataManager::ExportBundle(CString bundlePath, ProgressSink* sink)
         return FALSE;
     int written = 0;
     for (const CString& name : names) {
+        if (Cancelled(sink))
+            return FALSE;   // the unfinished bundle goes with its writer
         {
             CHMFile::Lock lock;
             CHMFile::LineReader reader(folder + "\\" + name);
@@ -203,6 +210,8 @@ BOOL CHMDataManager::ImportBundle(CString bundlePath, ProgressSink* sink)
         int read = 0;
         std::string line;
         while (reader.Next(&line)) {
+            if (Cancelled(sink))
+                return discard();
             progress.SetPos(++read);
             if (line == kFileOpen) {
                 std::string nameLine;
@@ -232,6 +241,8 @@ BOOL CHMDataManager::ImportBundle(CString bundlePath, ProgressSink* sink)
             return discard();
     }
 
+    if (Cancelled(sink))
+        return discard();
     if (!CommitImport(folder, sections))
         return FALSE;
     progress.SetPos(lineCount);

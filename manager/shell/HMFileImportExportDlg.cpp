@@ -11,7 +11,40 @@
 namespace {
 
 const char kBundleFilter[] = "Files(*.hme)|*.hme||";
-const DWORD kWorkerStopWait = 1000;
+// A worker looks at the stop request between files (lines, on import), so it ends long before.
+const DWORD kWorkerStopWait = 10000;
+enum { kImport = 0, kExport = 1 };
+
+// The worker's progress as percentages posted to the dialog: the bar belongs to the dialog's
+// thread, and a post cannot wait on a thread that may itself be waiting for the data store.
+class PostedProgress : public CHMDataManager::ProgressSink {
+public:
+    PostedProgress(HWND target, const volatile LONG* stop) : m_target(target), m_stop(stop) {}
+
+    void SetRange(int lower, int upper) override
+    {
+        m_lower = lower;
+        m_upper = upper;
+    }
+    void SetPos(int position) override
+    {
+        int span = m_upper - m_lower;
+        int percent = span > 0 ? static_cast<int>((static_cast<long long>(position - m_lower) * 100) / span) : 0;
+        percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+        if (percent == m_posted)
+            return;
+        m_posted = percent;
+        ::PostMessageA(m_target, WM_HM_WORKER_PROGRESS, percent, 0);
+    }
+    BOOL IsCancelled() const override { return *m_stop != 0; }
+
+private:
+    HWND m_target;
+    const volatile LONG* m_stop;
+    int m_lower = 0;
+    int m_upper = 0;
+    int m_posted = -1;
+};
 
 void SetUpProgress(CTextProgressCtrl& progress)
 {
@@ -39,6 +72,7 @@ BEGIN_MESSAGE_MAP(CHMFileImportExportDlg, CHMMenuDialog)
     ON_STN_CLICKED(IDC_IE_EXPORT, &CHMFileImportExportDlg::OnExport)
     ON_STN_CLICKED(IDC_IE_CLOSE, &CHMFileImportExportDlg::OnCloseButton)
     ON_MESSAGE(WM_HM_WORKER_DONE, &CHMFileImportExportDlg::OnWorkerDone)
+    ON_MESSAGE(WM_HM_WORKER_PROGRESS, &CHMFileImportExportDlg::OnWorkerProgress)
 END_MESSAGE_MAP()
 
 CHMFileImportExportDlg::CHMFileImportExportDlg(CWnd* parent)
@@ -135,6 +169,8 @@ void CHMFileImportExportDlg::OnExport()
 
 HANDLE CHMFileImportExportDlg::StartWorker(LPTHREAD_START_ROUTINE routine)
 {
+    m_stopRequested = 0;
+    m_workerTarget = m_hWnd;
     DWORD id = 0;
     HANDLE thread = ::CreateThread(nullptr, 0, routine, this, CREATE_SUSPENDED, &id);
     if (thread == nullptr)
@@ -145,25 +181,37 @@ HANDLE CHMFileImportExportDlg::StartWorker(LPTHREAD_START_ROUTINE routine)
 
 DWORD WINAPI CHMFileImportExportDlg::ImportThread(LPVOID param)
 {
-    CHMFileImportExportDlg* dialog = static_cast<CHMFileImportExportDlg*>(param);
-    CString path = dialog->m_importPath;
-    BOOL done = CHMDataManager::GetInstance()->ImportData(path, &dialog->m_importProgress);
-    ::SendMessageA(dialog->m_hWnd, WM_HM_WORKER_DONE, 0, done);
-    return 0;
+    return static_cast<CHMFileImportExportDlg*>(param)->RunWorker(kImport);
 }
 
 DWORD WINAPI CHMFileImportExportDlg::ExportThread(LPVOID param)
 {
-    CHMFileImportExportDlg* dialog = static_cast<CHMFileImportExportDlg*>(param);
-    CString path = dialog->m_exportPath;
-    BOOL done = CHMDataManager::GetInstance()->ExportData(path, &dialog->m_exportProgress);
-    ::SendMessageA(dialog->m_hWnd, WM_HM_WORKER_DONE, 1, done);
+    return static_cast<CHMFileImportExportDlg*>(param)->RunWorker(kExport);
+}
+
+// Runs on the worker: it reads only what was settled before it started, and the dialog waits
+// for it before the object goes.
+DWORD CHMFileImportExportDlg::RunWorker(int which)
+{
+    PostedProgress progress(m_workerTarget, &m_stopRequested);
+    CHMDataManager* data = CHMDataManager::GetInstance();
+    BOOL done = which == kImport ? data->ImportBundle(m_importPath, &progress)
+                                 : data->ExportBundle(m_exportPath, &progress);
+    ::PostMessageA(m_workerTarget, WM_HM_WORKER_DONE, which, done);
+    return 0;
+}
+
+// Only one worker runs at a time, so the running one owns the percentage (wParam).
+LRESULT CHMFileImportExportDlg::OnWorkerProgress(WPARAM wParam, LPARAM)
+{
+    CTextProgressCtrl& bar = m_importRunning ? m_importProgress : m_exportProgress;
+    bar.SetPos(static_cast<int>(wParam));
     return 0;
 }
 
 LRESULT CHMFileImportExportDlg::OnWorkerDone(WPARAM wParam, LPARAM lParam)
 {
-    if (wParam == 0) {
+    if (wParam == kImport) {
         if (m_importThread != nullptr)
             ::CloseHandle(m_importThread);
         m_importThread = nullptr;
@@ -219,7 +267,7 @@ void CHMFileImportExportDlg::StopWorker(HANDLE* thread)
 {
     if (*thread == nullptr)
         return;
-    HMStopThread(*thread, {}, kWorkerStopWait, "import/export");
+    HMStopThread(*thread, [this] { InterlockedExchange(&m_stopRequested, 1); }, kWorkerStopWait, "import/export");
     ::CloseHandle(*thread);
     *thread = nullptr;
 }

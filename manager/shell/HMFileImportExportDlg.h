@@ -16,6 +16,8 @@ public:
 
     BOOL IsImportRunning() const { return m_importRunning != 0; }
     BOOL IsExportRunning() const { return m_exportRunning != 0; }
+    // Set once the dialog, going away, has asked its worker to stop.
+    BOOL IsStopRequested() const { return m_stopRequested != 0; }
     CString GetImportPath() const { return m_importPath; }
     CString GetExportPath() const { return m_exportPath; }
 
@@ -32,22 +34,28 @@ protected:
     afx_msg void OnExport();
     afx_msg void OnCloseButton();
     afx_msg LRESULT OnWorkerDone(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnWorkerProgress(WPARAM wParam, LPARAM lParam);
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
     static DWORD WINAPI ImportThread(LPVOID param);
     static DWORD WINAPI ExportThread(LPVOID param);
+    // The body of either worker; the dialog's window is only ever posted to.
+    DWORD RunWorker(int which);
 
     BOOL IsBusy() const { return m_importRunning != 0 || m_exportRunning != 0; }
     HANDLE StartWorker(LPTHREAD_START_ROUTINE routine);
     void SetBusy(BOOL busy);
-    static void StopWorker(HANDLE* thread);
+    // Asks the worker to stop at its next step and waits for it (the forced end is the last resort).
+    void StopWorker(HANDLE* thread);
 
     int m_importRunning = 0;
     int m_exportRunning = 0;
     HANDLE m_importThread = nullptr;
     HANDLE m_exportThread = nullptr;
+    volatile LONG m_stopRequested = 0;
+    HWND m_workerTarget = nullptr;
     CString m_importPath;
     CString m_exportPath;
 

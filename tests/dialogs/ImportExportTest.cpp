@@ -12,6 +12,7 @@
 
 #include <dlgs.h>
 #include <memory>
+#include <string>
 #include <gtest/gtest.h>
 
 using namespace dlgtest;
@@ -76,6 +77,32 @@ dlgtest::Step Choose(const char* title, std::string path)
 dlgtest::Step ChooserGone()
 {
     return [] { return FindAnyPopup() == nullptr; };
+}
+
+struct LockHolder {
+    CHMFileImportExportDlg* dialog;
+    HANDLE held;
+    bool sawStop;
+};
+
+// Holds the data store's file lock until the dialog has asked its worker to stop (at most 20 s).
+DWORD WINAPI HoldLockUntilStopAsked(LPVOID param)
+{
+    LockHolder* holder = static_cast<LockHolder*>(param);
+    CHMFile::Lock lock;
+    ::SetEvent(holder->held);
+    DWORD start = ::GetTickCount();
+    while (!holder->dialog->IsStopRequested() && ::GetTickCount() - start < 20000)
+        ::Sleep(5);
+    holder->sawStop = holder->dialog->IsStopRequested() != FALSE;
+    return 0;
+}
+
+DWORD WINAPI ReadOneDevice(LPVOID)
+{
+    DeviceInfo device;
+    device.name = "dev3";
+    return CHMDataManager::GetInstance()->ReadDeviceSection(DEVICE_KIND_REL, &device) ? 1 : 0;
 }
 
 class ImportExportTest : public testing::Test {
@@ -305,4 +332,63 @@ TEST_F(ImportExportTest, FailedImportIsReportedAndStillReloadsTheTree)
     });
     EXPECT_TRUE(result.finished) << "stuck at step " << result.failedStep;
     EXPECT_TRUE(HasDevice("delta"));   // a bundle that does not check out replaces nothing
+}
+
+// The dialog goes while its worker runs (its owner closes): the worker is asked to stop and ends
+// by itself at its next step, so no half-written bundle or temporary file stays behind and the
+// data store answers at once. A helper thread holds the worker at the data store's file lock until
+// the stop has been asked for.
+TEST_F(ImportExportTest, GoingMidRunStopsTheWorkerAndLeavesTheDataStoreUsable)
+{
+    for (int i = 0; i < 20; ++i) {
+        std::string name = "dev" + std::to_string(i);
+        AddDevice(name.c_str(), "10.0.1.1");
+    }
+    WriteGroupFiles();
+    std::string exportFolder = hxtest::MakeTempFolder("midrun");
+    CHMFileImportExportDlg dialog;
+    LockHolder holder = {&dialog, ::CreateEventA(nullptr, TRUE, FALSE, nullptr), false};
+    HANDLE helper = nullptr;
+    ScriptResult result = RunScript(dialog, {
+        Do([&] { Click(IDC_IE_EXPORT_BROWSE); }),
+        Choose("Export File", exportFolder + "midrun.hme"),
+        ChooserGone(),
+        Do([&] {
+            helper = ::CreateThread(nullptr, 0, HoldLockUntilStopAsked, &holder, 0, nullptr);
+            ASSERT_NE(helper, nullptr);
+            ASSERT_EQ(::WaitForSingleObject(holder.held, 20000), WAIT_OBJECT_0);
+            Click(IDC_IE_EXPORT);
+        }),
+        [&] { return dialog.IsExportRunning() != FALSE; },
+        Do([&] { ::DestroyWindow(Dialog()); }),
+    });
+    EXPECT_TRUE(result.finished) << "stuck at step " << result.failedStep;
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(::WaitForSingleObject(helper, 30000), WAIT_OBJECT_0);
+    ::CloseHandle(helper);
+    ::CloseHandle(holder.held);
+    EXPECT_TRUE(holder.sawStop) << "the worker was never asked to stop";
+
+    // Nothing of the export is left: neither the bundle nor its temporary file.
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA((exportFolder + "*").c_str(), &found);
+    int files = 0;
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                ++files;
+        } while (::FindNextFileA(search, &found));
+        ::FindClose(search);
+    }
+    EXPECT_EQ(files, 0);
+
+    // The file lock is free: a data store call from another thread returns.
+    HANDLE reader = ::CreateThread(nullptr, 0, ReadOneDevice, nullptr, 0, nullptr);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(::WaitForSingleObject(reader, 20000), WAIT_OBJECT_0) << "the data store hangs";
+    DWORD code = 0;
+    ::GetExitCodeThread(reader, &code);
+    ::CloseHandle(reader);
+    EXPECT_EQ(code, 1u);
+    EXPECT_TRUE(HasDevice("dev0"));
 }
