@@ -70,11 +70,15 @@ private:
     HGLOBAL m_memory;
 };
 
+// Posted by the animation thread when the shown frame's pause is over; wParam the round of play.
+const UINT kNextFrameMessage = WM_APP + 0x2E1;
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPictureEx, CStatic)
     ON_WM_PAINT()
     ON_WM_DESTROY()
+    ON_MESSAGE(kNextFrameMessage, &CPictureEx::OnNextFrame)
 END_MESSAGE_MAP()
 
 CPictureEx::CPictureEx()
@@ -489,12 +493,7 @@ BOOL CPictureEx::Draw()
         return FALSE;
     }
     if (IsAnimatedGIF()) {
-        m_hThread = ::CreateThread(nullptr, 0, AnimationThreadProc, this, CREATE_SUSPENDED, nullptr);
-        if (!m_hThread) {
-            TRACE("Draw: Couldn't start a GIF animation thread\n");
-            return FALSE;
-        }
-        ::ResumeThread(m_hThread);
+        StartAnimation();
         return FALSE;
     }
     if (!m_pPicture)
@@ -577,23 +576,53 @@ DWORD CPictureEx::FramePause(UINT delay)
     return delay * 10;
 }
 
-void CPictureEx::ThreadAnimation()
+// The first frame is drawn here, on the window's thread; the animation thread only keeps time.
+void CPictureEx::StartAnimation()
 {
-    m_bIsPlaying = TRUE;
+    if (m_hThread)
+        return;   // playing already
     if (m_nCurrFrame >= static_cast<int>(m_arrFrames.size()))
         m_nCurrFrame = 0;
     ApplyDisposal(m_arrFrames[m_nCurrFrame]);
-    while (!m_bExitThread) {
-        GifFrame& frame = m_arrFrames[m_nCurrFrame];
-        DrawFrame(frame);
-        if (m_bExitThread)
-            break;
-        ::WaitForSingleObject(m_hExitEvent, FramePause(frame.m_nDelay));
-        if (m_bExitThread)
-            break;
-        NextFrame();
+    DrawFrame(m_arrFrames[m_nCurrFrame]);
+    ++m_nPlayRound;
+    m_bExitThread = FALSE;
+    m_bIsPlaying = TRUE;
+    m_hThread = ::CreateThread(nullptr, 0, AnimationThreadProc, this, CREATE_SUSPENDED, nullptr);
+    if (!m_hThread) {
+        m_bIsPlaying = FALSE;
+        TRACE("Draw: Couldn't start a GIF animation thread\n");
+        return;
     }
-    m_bIsPlaying = FALSE;
+    ::ResumeThread(m_hThread);
+}
+
+// The surface belongs to the window's thread: this thread never draws, it waits out each frame's
+// pause and posts the turn to the next frame. The frames stay as they are while it runs (UnLoad
+// stops it first), and it counts the shown frame on its own.
+void CPictureEx::ThreadAnimation()
+{
+    const size_t count = m_arrFrames.size();
+    size_t shown = static_cast<size_t>(m_nCurrFrame);
+    const WPARAM round = m_nPlayRound;
+    while (!m_bExitThread) {
+        if (::WaitForSingleObject(m_hExitEvent, FramePause(m_arrFrames[shown].m_nDelay)) != WAIT_TIMEOUT)
+            break;
+        if (m_bExitThread)
+            break;
+        ::PostMessageA(m_hWnd, kNextFrameMessage, round, 0);
+        shown = (shown + 1) % count;
+    }
+}
+
+LRESULT CPictureEx::OnNextFrame(WPARAM wParam, LPARAM)
+{
+    // A turn posted before a Stop belongs to a round that is over.
+    if (!m_bIsPlaying || wParam != m_nPlayRound || m_arrFrames.empty() || !m_hMemDC)
+        return 0;
+    NextFrame();
+    DrawFrame(m_arrFrames[m_nCurrFrame]);
+    return 0;
 }
 
 void CPictureEx::NextFrame()
@@ -614,7 +643,9 @@ void CPictureEx::Stop()
     if (m_hExitEvent)
         ::SetEvent(m_hExitEvent);
     if (m_hThread) {
-        ::WaitForSingleObject(m_hThread, 5000);
+        // The thread only waits on the exit event and posts, so it ends at once; the surfaces it
+        // reads the frames of are freed only after it has.
+        ::WaitForSingleObject(m_hThread, INFINITE);
         ::CloseHandle(m_hThread);
         m_hThread = nullptr;
     }

@@ -1,5 +1,6 @@
 #pragma once
-// A static control that shows a picture; a GIF of two or more frames plays on a thread of its own.
+// A static control that shows a picture; a GIF of two or more frames plays, timed by a thread of
+// its own and drawn on the window's thread.
 
 #include "framework/Framework.h"
 
@@ -46,6 +47,7 @@ protected:
 
     afx_msg void OnPaint();
     afx_msg void OnDestroy();
+    afx_msg LRESULT OnNextFrame(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 protected:
@@ -69,6 +71,7 @@ protected:
     void DrawFrame(GifFrame& frame);
     // Disposes of the current frame and moves to the next, clearing the picture after the last.
     void NextFrame();
+    void StartAnimation();
     void ThreadAnimation();
     // The pause after a frame, in milliseconds.
     static DWORD FramePause(UINT delay);
@@ -93,6 +96,7 @@ protected:
     HBITMAP m_hDispMemBM;
     HGDIOBJ m_hDispOldBM;
     HANDLE m_hThread;
+    WPARAM m_nPlayRound = 0;
     HANDLE m_hExitEvent;
     IPicture* m_pPicture;
     const BYTE* m_pRawData;

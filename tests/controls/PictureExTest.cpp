@@ -281,6 +281,26 @@ TEST_F(PictureExTest, AnimationPlaysAndStopsAtOnceFromALongPause)
     EXPECT_FALSE(picture.IsPlaying());
 }
 
+// The animation thread never draws: it hands each turn over to the window's thread, so the surface
+// stays as it is until this thread takes the posted turn.
+TEST_F(PictureExTest, NextFrameIsDrawnOnlyOnTheWindowsThread)
+{
+    std::vector<GifFramePlan> frames = {{0, 0, 16, 16, 1, 0, 0}, {0, 0, 16, 16, 2, 6000, 0}};
+    ASSERT_TRUE(Load(BuildGif(16, 16, frames)));
+    hxtest::PumpMessages(30);
+    EXPECT_FALSE(picture.Draw());
+    EXPECT_EQ(picture.Surface(8, 8), RGB(255, 0, 0)) << "the first frame is drawn at once";
+    // Without dispatching anything, wait for the thread's turn to arrive in this thread's queue.
+    DWORD start = ::GetTickCount();
+    while (!(HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) && ::GetTickCount() - start < 20000)
+        ::Sleep(1);
+    EXPECT_TRUE(HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) << "no turn was posted";
+    EXPECT_EQ(picture.Surface(8, 8), RGB(255, 0, 0)) << "drawn by another thread";
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return picture.Surface(8, 8) == RGB(0, 255, 0); }, 20000));
+    picture.Stop();
+    EXPECT_FALSE(picture.IsPlaying());
+}
+
 TEST_F(PictureExTest, WrongVersionGoesToThePictureLoaderWhole)
 {
     Load(BuildGif(16, 16, kThreeFrames, "88a"));
