@@ -139,7 +139,6 @@ void CLogRichEditCtrl::LoadFile(CString path)
     stream.pfnCallback = StreamFromFile;
     StreamIn(SF_TEXT, stream);
     ::CloseHandle(file);
-    ::Sleep(1);
 }
 
 void CLogRichEditCtrl::ClearAll()
@@ -216,24 +215,66 @@ void CLogRichEditCtrl::ColorKeyword(const CString& text, int lineStart, LogKeywo
     }
 }
 
+CString CLogRichEditCtrl::AllText() const
+{
+    GETTEXTLENGTHEX measure = {GTL_NUMBYTES | GTL_PRECISE, CP_ACP};
+    LRESULT bytes = ::SendMessageA(m_hWnd, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&measure), 0);
+    if (bytes <= 0)
+        return CString();
+    std::vector<char> buffer(static_cast<size_t>(bytes) + 1, '\0');
+    GETTEXTEX get = {};
+    get.cb = static_cast<DWORD>(buffer.size());
+    get.flags = GT_DEFAULT;
+    get.codepage = CP_ACP;
+    LRESULT got = ::SendMessageA(m_hWnd, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get),
+                                 reinterpret_cast<LPARAM>(buffer.data()));
+    if (got < 0)
+        got = 0;
+    if (got > bytes)
+        got = bytes;
+    return CString(buffer.data(), static_cast<int>(got));
+}
+
+// The whole text takes the default format at once; then only the keywords' places are formatted,
+// with neither drawing nor notifications while it runs. The text is read once: asking the control
+// line by line costs a walk from its start each time, which freezes the window on a long log.
 void CLogRichEditCtrl::RecolorAll()
 {
     int firstVisible = GetFirstVisibleLine();
     ::SendMessageA(m_hWnd, WM_SETREDRAW, FALSE, 0);
+    LRESULT events = ::SendMessageA(m_hWnd, EM_SETEVENTMASK, 0, 0);
     CHARRANGE noted = {};
     GetSel(noted);
 
     FormatChars(0, -1, m_cfDefault);
-    int lines = GetLineCount();
-    for (int line = 0; line < lines; ++line) {
-        ColorLine(line);
-        ::Sleep(1);
-    }
+    if (!m_keywords.empty())
+        ColorKeywordsOf(AllText());
 
     SetSel(noted);
+    ::SendMessageA(m_hWnd, EM_SETEVENTMASK, 0, events);
     LineScroll(-firstVisible);
     ::SendMessageA(m_hWnd, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+// Paragraphs end in one character (a carriage return); offsets into the control count characters.
+void CLogRichEditCtrl::ColorKeywordsOf(const CString& all)
+{
+    LPCSTR s = all;
+    const int length = all.GetLength();
+    int lineStart = 0;
+    int begin = 0;
+    for (int i = 0; i <= length; ++i) {
+        if (i < length && s[i] != '\r' && s[i] != '\n')
+            continue;
+        CString line(s + begin, i - begin);
+        if (!line.IsEmpty()) {
+            for (auto& keyword : m_keywords)
+                ColorKeyword(line, lineStart, *keyword);
+        }
+        lineStart += CharsIn(line, line.GetLength()) + 1;
+        begin = i + 1;
+    }
 }
 
 int CLogRichEditCtrl::FindInLine(CString text, int line, int column)

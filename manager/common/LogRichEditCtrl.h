@@ -53,6 +53,9 @@ private:
     static int CharsIn(const CString& text, int bytes);
     void FormatChars(long first, long last, CHARFORMATA& format);
     void ColorKeyword(const CString& text, int lineStart, LogKeyword& keyword);
+    // The whole text as the control holds it, in the ANSI code page.
+    CString AllText() const;
+    void ColorKeywordsOf(const CString& all);
 
     CHARFORMATA m_cfDefault;
     std::vector<std::unique_ptr<LogKeyword>> m_keywords;
