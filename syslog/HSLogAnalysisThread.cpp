@@ -8,6 +8,8 @@
 #include "syslog/SyslogLine.h"
 #include "syslog/SyslogRecordQueue.h"
 
+#include <cstdio>
+
 IMPLEMENT_DYNCREATE(CHSLogAnalysisThread, CWinThread)
 
 BEGIN_MESSAGE_MAP(CHSLogAnalysisThread, CWinThread)
@@ -15,7 +17,9 @@ END_MESSAGE_MAP()
 
 namespace {
 
-const DWORD kIdleSleepMs = 500;
+// While no record comes the thread still looks at the clock this often, for the day's purge.
+const DWORD kIdleCheckMs = 1000;
+const DWORD kDropReportMs = 1000;
 // A manager that hangs must not hold up the purge or the stop for ever.
 const UINT kNoticeTimeoutMs = 5000;
 
@@ -27,10 +31,25 @@ BOOL EnsureFolder(const CString& folder)
 } // namespace
 
 CHSLogAnalysisThread::CHSLogAnalysisThread()
-    : m_stop(0), m_period(HS_DEFAULT_PERIOD), m_view(NULL), m_frame(NULL)
+    : m_stop(0), m_stopEvent(CreateEventA(NULL, TRUE, FALSE, NULL)), m_purgedDay(-1), m_purgedTick(0),
+      m_purgeLeftFiles(FALSE), m_reportedDrops(0), m_reportTick(0), m_period(HS_DEFAULT_PERIOD), m_view(NULL),
+      m_frame(NULL)
 {
     // The frame owns and deletes the thread object in every case.
     m_bAutoDelete = FALSE;
+}
+
+CHSLogAnalysisThread::~CHSLogAnalysisThread()
+{
+    if (m_stopEvent != NULL)
+        CloseHandle(m_stopEvent);
+}
+
+void CHSLogAnalysisThread::RequestStop()
+{
+    InterlockedExchange(&m_stop, 1);
+    if (m_stopEvent != NULL)
+        SetEvent(m_stopEvent);
 }
 
 void CHSLogAnalysisThread::Configure(const SyslogSettings& settings, HWND view, HWND frame)
@@ -56,21 +75,62 @@ int CHSLogAnalysisThread::ExitInstance()
 int CHSLogAnalysisThread::Run()
 {
     SyslogRecordQueue* queue = SyslogRecordQueue::GetInstance();
+    HANDLE wakers[2] = {m_stopEvent, queue->GetReadyEvent()};
+    BOOL idle = FALSE;
     while (!IsStopRequested()) {
+        PurgeIfDue();
+        ReportDrops(FALSE);
         SyslogRecord* record = queue->Pop();
         if (record == NULL) {
-            // Idle: nothing stays open while no line comes, and the purge may take any file.
-            m_files.CloseAll();
-            PurgeOldLogs();
-            Sleep(kIdleSleepMs);
+            // Nothing stays open while no line comes.
+            if (!idle)
+                m_files.CloseAll();
+            idle = TRUE;
+            WaitForMultipleObjects(2, wakers, FALSE, kIdleCheckMs);
             continue;
         }
+        idle = FALSE;
         CTime received = record->received;
         CString text = record->text;
         delete record;
         HandleRecord(received, text);
     }
+    ReportDrops(TRUE);
     return 0;
+}
+
+// A walk of the whole log tree is a disk scan on a station with years of daily files for hundreds
+// of devices, so it runs when a file can have expired: at the start and when the day changes.
+void CHSLogAnalysisThread::PurgeIfDue()
+{
+    CTime now = CTime::GetCurrentTime();
+    LONGLONG today = 0;
+    if (!CivilDayNumber(now.GetYear(), now.GetMonth(), now.GetDay(), today))
+        return;
+    DWORD tick = GetTickCount();
+    if (!IsPurgeDue(today, m_purgedDay, tick - m_purgedTick, m_purgeLeftFiles))
+        return;
+    // The purge may take any file, so none stays open under it.
+    m_files.CloseAll();
+    PurgeOldLogs();
+    m_purgedDay = today;
+    m_purgedTick = tick;
+}
+
+void CHSLogAnalysisThread::ReportDrops(BOOL final)
+{
+    LONGLONG dropped = SyslogRecordQueue::GetInstance()->GetDroppedCount();
+    if (dropped == m_reportedDrops)
+        return;
+    DWORD tick = GetTickCount();
+    if (!final && tick - m_reportTick < kDropReportMs && m_reportTick != 0)
+        return;
+    char line[160];
+    std::snprintf(line, sizeof line, "HollixSysLog: record queue full, %lld records dropped (%lld in all)\n",
+                  static_cast<long long>(dropped - m_reportedDrops), static_cast<long long>(dropped));
+    OutputDebugStringA(line);
+    m_reportedDrops = dropped;
+    m_reportTick = tick;
 }
 
 void CHSLogAnalysisThread::HandleRecord(const CTime& received, const CString& text)
@@ -139,12 +199,15 @@ void CHSLogAnalysisThread::PurgeOldLogs()
     CStringArray files;
     ListFilesRecursive(m_path, "*.*", files, TRUE);
     CTime now = CTime::GetCurrentTime();
+    m_purgeLeftFiles = FALSE;
     for (int i = 0; i < files.GetSize() && !IsStopRequested(); ++i) {
         if (!IsDailyFileExpired(files[i], now, m_period))
             continue;
         // A file that stays (in use, read-only) is tried again next pass but reported only once gone.
         if (DeleteFileA(files[i]))
             NotifyDeleted(files[i]);
+        else
+            m_purgeLeftFiles = TRUE;
     }
 }
 

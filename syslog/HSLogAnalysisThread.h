@@ -1,6 +1,7 @@
 #pragma once
-// The analysis thread: files every queued record in its daily file, hands pattern hits to the view
-// and deletes expired daily files while the queue is empty.
+// The analysis thread: files every queued record in its daily file, hands pattern hits to the view,
+// deletes expired daily files at its start and when the day changes, and reports records the queue
+// dropped in the debug output.
 
 #include "framework/Framework.h"
 #include "syslog/DailyFileCache.h"
@@ -11,6 +12,7 @@ class CHSLogAnalysisThread : public CWinThread {
 
 public:
     CHSLogAnalysisThread();
+    ~CHSLogAnalysisThread() override;
 
     // Before the thread is resumed: the settings (read without a lock afterwards), the view that
     // receives WM_HS_PATTERN_DETECTED and the frame named as sender of WM_COPYDATA.
@@ -28,13 +30,23 @@ public:
     // Parse, file and match one record's text.
     void HandleRecord(const CTime& received, const CString& text);
 
-    void RequestStop() { InterlockedExchange(&m_stop, 1); }
+    void RequestStop();
     BOOL IsStopRequested() const { return m_stop != 0; }
 
 private:
     void NotifyDeleted(const CString& path);
+    void PurgeIfDue();
+    // Tells the debug output how many records the queue dropped since the last word, at most once
+    // a second unless final.
+    void ReportDrops(BOOL final);
 
     volatile LONG m_stop;
+    HANDLE m_stopEvent;
+    LONGLONG m_purgedDay;
+    DWORD m_purgedTick;
+    BOOL m_purgeLeftFiles;
+    LONGLONG m_reportedDrops;
+    DWORD m_reportTick;
     CString m_path;
     CStringArray m_patterns;
     DWORD m_period;

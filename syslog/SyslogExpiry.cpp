@@ -78,3 +78,12 @@ BOOL IsDailyFileExpired(const CString& path, const CTime& now, DWORD period)
     LONGLONG cutoff = today - static_cast<LONGLONG>(period);
     return fileDay < cutoff;
 }
+
+BOOL IsPurgeDue(LONGLONG today, LONGLONG lastDay, DWORD msSinceLast, BOOL lastLeftFiles)
+{
+    if (lastDay < 0)
+        return TRUE;
+    if (msSinceLast < kPurgeSpacingMs)
+        return FALSE;
+    return today != lastDay || lastLeftFiles;
+}

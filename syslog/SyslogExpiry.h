@@ -15,3 +15,9 @@ BOOL DailyFileDay(const CString& fileName, LONGLONG& dayNumber);
 // the day of `now`. A file of that cut-off day is kept; a name that is not a dated daily file is
 // never expired; a period reaching before any date means never.
 BOOL IsDailyFileExpired(const CString& path, const CTime& now, DWORD period);
+
+// When the analysis thread walks the log tree for expired files: at its start, when the day has
+// changed since the last walk, and again while the last walk left an expired file it could not
+// delete; never twice within kPurgeSpacingMs. lastDay is negative before the first walk.
+const DWORD kPurgeSpacingMs = 60000;
+BOOL IsPurgeDue(LONGLONG today, LONGLONG lastDay, DWORD msSinceLast, BOOL lastLeftFiles);

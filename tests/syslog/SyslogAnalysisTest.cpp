@@ -7,6 +7,7 @@
 #include "syslog/HSMessages.h"
 #include "syslog/SyslogDailyFile.h"
 #include "syslog/SyslogLine.h"
+#include "syslog/SyslogRecordQueue.h"
 #include "tests/harness/HxTest.h"
 
 #include <string>
@@ -249,6 +250,30 @@ TEST_F(Purge, AHugePeriodNeverExpiresAndNoManagerMeansNoNotice)
     EXPECT_FALSE(hxtest::FileExists(yesterday));
     EXPECT_FALSE(hxtest::FileExists(ancient));
     EXPECT_TRUE(g_notices.empty());
+}
+
+// The running thread: it purges at its start without waiting for a quiet spell, files a record as
+// soon as it is queued, and ends at once when asked while it waits for records.
+TEST_F(Purge, RunningThreadPurgesAtStartFilesOnArrivalAndStopsWhenAsked)
+{
+    std::string expired = Make("dev1\\" + Dated(31));
+    CHSLogAnalysisThread* thread = static_cast<CHSLogAnalysisThread*>(
+        AfxBeginThread(RUNTIME_CLASS(CHSLogAnalysisThread), THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED));
+    ASSERT_NE(thread, nullptr);
+    thread->Configure(Settings(m_root, {}), NULL, NULL);
+    thread->ResumeThread();
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return !hxtest::FileExists(expired); }, 20000));
+
+    SyslogRecord* record = new SyslogRecord;
+    record->received = CTime::GetCurrentTime();
+    record->text = "(dev7): 2[link down]";
+    ASSERT_TRUE(SyslogRecordQueue::GetInstance()->Push(record));
+    std::string filed = m_root + "\\dev7\\2\\" + DayName(CTime::GetCurrentTime());
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return hxtest::FileExists(filed); }, 20000)) << filed;
+
+    thread->RequestStop();
+    EXPECT_EQ(WaitForSingleObject(thread->m_hThread, 20000), WAIT_OBJECT_0);
+    delete thread;
 }
 
 } // namespace

@@ -57,6 +57,39 @@ TEST(SyslogFiles, QueueHandsRecordsOverInArrivalOrderAcrossThreads)
     EXPECT_EQ(SyslogRecordQueue::GetInstance()->GetCount(), 0);
 }
 
+// A flood that outruns the disk: the queue holds at most its bound, counts what it drops, and
+// takes records again once the analysis thread has made room.
+TEST(SyslogFiles, QueueDropsBeyondItsBoundAndCountsTheDrops)
+{
+    SyslogRecordQueue::DeleteInstance();
+    SyslogRecordQueue* queue = SyslogRecordQueue::GetInstance();
+    const CString text('x', 512);
+    SyslogRecord probe;
+    probe.text = text;
+    const size_t perRecord = SyslogRecordQueue::RecordBytes(&probe);
+    const int fit = static_cast<int>(SyslogRecordQueue::kLimitBytes / perRecord);
+    int taken = 0;
+    for (int i = 0; i < fit + 1000; ++i) {
+        SyslogRecord* record = new SyslogRecord;
+        record->text = text;
+        if (queue->Push(record))
+            ++taken;
+    }
+    EXPECT_EQ(taken, fit);
+    EXPECT_EQ(queue->GetDroppedCount(), 1000);
+    EXPECT_LE(queue->GetBytes(), SyslogRecordQueue::kLimitBytes);
+    EXPECT_GE(SyslogRecordQueue::kLimitBytes, 16u * 1024u * 1024u) << "tens of MiB of records";
+
+    delete queue->Pop();
+    SyslogRecord* more = new SyslogRecord;
+    more->text = text;
+    EXPECT_TRUE(queue->Push(more));
+    EXPECT_EQ(queue->GetDroppedCount(), 1000);
+    EXPECT_EQ(queue->GetCount(), fit);
+    SyslogRecordQueue::DeleteInstance();
+    EXPECT_EQ(SyslogRecordQueue::GetInstance()->GetBytes(), 0u);
+}
+
 TEST(SyslogFiles, AppendWritesExactBytes)
 {
     std::string folder = hxtest::MakeTempFolder("hsfile");

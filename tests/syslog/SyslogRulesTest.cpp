@@ -209,6 +209,30 @@ TEST(SyslogRules, ExpiryLooksAtTheDayNotTheHour)
     EXPECT_TRUE(IsDailyFileExpired(CString("LOG_SYS_20060207.log"), CTime(2006, 3, 10, 0, 0, 0), 30));
 }
 
+// The log tree is walked at the start, on a new day and, while an expired file stayed behind,
+// again; never twice within a minute.
+TEST(SyslogRules, PurgeDueTable)
+{
+    struct Case {
+        LONGLONG today, lastDay;
+        DWORD msSince;
+        BOOL leftFiles;
+        bool due;
+    } cases[] = {
+        {13000, -1, 0, FALSE, true},          // the start
+        {13000, 13000, 500, FALSE, false},    // idle on the same day: the old every-500-ms walk
+        {13000, 13000, 3600000, FALSE, false},
+        {13001, 13000, 60000, FALSE, true},   // the day changed
+        {13001, 13000, 59999, FALSE, false},  // ...but the last walk is less than a minute old
+        {13000, 13000, 60000, TRUE, true},    // a file stayed behind: tried again
+        {13000, 13000, 1000, TRUE, false},
+        {12999, 13000, 60000, FALSE, true},   // the clock went back a day
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPurgeDue(c.today, c.lastDay, c.msSince, c.leftFiles) != FALSE, c.due)
+            << c.today << " " << c.lastDay << " " << c.msSince << " " << c.leftFiles;
+}
+
 TEST(SyslogRules, CivilDayNumbers)
 {
     LONGLONG day = -1;
