@@ -5,7 +5,9 @@
 #   with-devices.sh test.exe        (HX_WINE_RUN in the environment)
 set -u
 if [ -z "${HX_IN_NETNS:-}" ]; then
-  exec unshare -n env HX_IN_NETNS=1 bash "$0" "$@"
+  # Root makes the namespace directly; anyone else through a user namespace of their own.
+  if [ "$(id -u)" = 0 ]; then ns=-n; else ns=-rn; fi
+  exec unshare $ns env HX_IN_NETNS=1 bash "$0" "$@"
 fi
 ip link set lo up || exit 1
 here=$(cd "$(dirname "$0")" && pwd)

@@ -17,7 +17,9 @@ bench=$build/$arch/bench
 
 if [ -z "${HX_BENCH_IN_NS:-}" ]; then
   # A namespace of our own: port 514 is free, and nothing leaves the machine.
-  exec unshare -n env HX_BENCH_IN_NS=1 bash "$0" "$build" "$@"
+  # Root makes the namespace directly; anyone else through a user namespace of their own.
+  if [ "$(id -u)" = 0 ]; then ns=-n; else ns=-rn; fi
+  exec unshare $ns env HX_BENCH_IN_NS=1 bash "$0" "$build" "$@"
 fi
 ip link set lo up
 

@@ -535,9 +535,15 @@ TEST(Proxy, RefusalReadInTheCloseNoticeStopsTheLoop)
     // The refusal and the close arrive together; the close notice is handled before any read.
     auto* proxySock = reinterpret_cast<ProxySocketRecord*>(s.backend->GetSocket(s.handle));
     NetSocketHandle handle = reinterpret_cast<NetSocketRecord*>(proxySock->sub)->handle;
-    proxyPeer.Send(B({0, 91, 0, 0, 0, 0, 0, 0}) + std::string(30000, 'x'));
+    const std::string refusal = B({0, 91, 0, 0, 0, 0, 0, 0}) + std::string(30000, 'x');
+    proxyPeer.Send(refusal);
     proxyPeer.Close();
-    Sleep(200);
+    // Until it has all arrived, without dispatching the notices that would read it first.
+    u_long waiting = 0;
+    DWORD start = GetTickCount();
+    while (ioctlsocket(handle, FIONREAD, &waiting) == 0 && waiting < refusal.size() && GetTickCount() - start < 20000)
+        Sleep(1);
+    EXPECT_GE(waiting, refusal.size());
     s.network.SelectResult(handle, NETEVENT_CLOSE);
     EXPECT_EQ(s.fatal, std::vector<std::string>{"Proxy error: Error while communicating with proxy"});
     EXPECT_EQ(s.backend->GetSocket(s.handle), nullptr);

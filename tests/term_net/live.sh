@@ -5,10 +5,12 @@
 #   live.sh test.exe        (HX_WINE_RUN in the environment)
 set -u
 exe=$1
-cache=${HX_PEER_CACHE:-${TMPDIR:-/tmp}/hollix-net-peers}
+# The peers are run from the cache, so it lives under the build folder, owned by whoever runs the
+# tests and writable by nobody else.
+cache=${HX_PEER_CACHE:-$(dirname "${HX_BIN_DIR:?}")/net-peers}
 root=$cache/root
 pkgs="inetutils-telnetd dante-server microsocks tinyproxy-bin"
-mkdir -p "$cache" && chmod 777 "$cache"
+mkdir -p "$cache" && chmod 700 "$cache" || exit 1
 # Several runs may start at once: one unpacks, the others wait for it.
 exec 9>"$cache/.lock"
 flock 9
