@@ -1,5 +1,5 @@
 #pragma once
-// Exceptions thrown by pointer, as the framework's callers catch them: catch (CFileException* e)
+// Exceptions thrown by pointer, as the framework's callers catch them: catch (CException* e)
 // { ...; e->Delete(); }.
 
 #include "framework/CObject.h"

@@ -29,33 +29,36 @@ TEST(CObject, RuntimeClassKnowsItsBasesAndCreatesByName)
     EXPECT_EQ(CRuntimeClass::FromName("CNoSuchClass"), nullptr);
 }
 
+// The list template through the pointer list the programs use.
 TEST(CList, PositionsWalkInsertAndRemove)
 {
-    CStringList list;
-    list.AddTail("b");
-    list.AddHead("a");
-    POSITION c = list.AddTail("c");
-    list.InsertBefore(c, "b2");
-    list.InsertAfter(c, "d");
+    static const char a[] = "a", b[] = "b", b2[] = "b2", c[] = "c", d[] = "d", x[] = "x", y[] = "y";
+    auto text = [](void* p) { return static_cast<const char*>(p); };
+    CPtrList list;
+    list.AddTail(const_cast<char*>(b));
+    list.AddHead(const_cast<char*>(a));
+    POSITION at = list.AddTail(const_cast<char*>(c));
+    list.InsertBefore(at, const_cast<char*>(b2));
+    list.InsertAfter(at, const_cast<char*>(d));
     CString joined;
     for (POSITION pos = list.GetHeadPosition(); pos;)
-        joined += list.GetNext(pos);
+        joined += text(list.GetNext(pos));
     EXPECT_STREQ(joined, "abb2cd");
-    list.RemoveAt(list.Find("b2"));
+    list.RemoveAt(list.Find(const_cast<char*>(b2)));
     EXPECT_EQ(list.GetCount(), 4);
-    EXPECT_STREQ(list.GetAt(list.FindIndex(2)), "c");
+    EXPECT_STREQ(text(list.GetAt(list.FindIndex(2))), "c");
     EXPECT_EQ(list.FindIndex(4), nullptr);
-    EXPECT_STREQ(list.RemoveHead(), "a");
-    EXPECT_STREQ(list.RemoveTail(), "d");
+    EXPECT_STREQ(text(list.RemoveHead()), "a");
+    EXPECT_STREQ(text(list.RemoveTail()), "d");
     joined.Empty();
     for (POSITION pos = list.GetTailPosition(); pos;)
-        joined += list.GetPrev(pos);
+        joined += text(list.GetPrev(pos));
     EXPECT_STREQ(joined, "cb");
-    CStringList empty;
-    empty.InsertBefore(nullptr, "x");
-    empty.InsertAfter(nullptr, "y");
-    EXPECT_STREQ(empty.GetHead(), "x");
-    EXPECT_STREQ(empty.GetTail(), "y");
+    CPtrList empty;
+    empty.InsertBefore(nullptr, const_cast<char*>(x));
+    empty.InsertAfter(nullptr, const_cast<char*>(y));
+    EXPECT_STREQ(text(empty.GetHead()), "x");
+    EXPECT_STREQ(text(empty.GetTail()), "y");
 }
 
 TEST(CArray, GrowInsertRemove)
@@ -73,38 +76,6 @@ TEST(CArray, GrowInsertRemove)
     a.RemoveAt(10);
     a.Add(a[0]);   // an element of the array itself
     EXPECT_STREQ(a[3], "one");
-
-    CTypedPtrArray<CPtrArray, int*> pointers;
-    int x = 5;
-    pointers.Add(&x);
-    EXPECT_EQ(*pointers[0], 5);
-}
-
-TEST(CMap, LookupWalkAndRemove)
-{
-    CMapStringToString map;
-    map.SetAt("b", "2");
-    map["a"] = "1";
-    CString value;
-    EXPECT_TRUE(map.Lookup("a", value));
-    EXPECT_STREQ(value, "1");
-    EXPECT_FALSE(map.Lookup("z", value));
-    int count = 0;
-    for (POSITION pos = map.GetStartPosition(); pos;) {
-        CString key;
-        map.GetNextAssoc(pos, key, value);
-        ++count;
-    }
-    EXPECT_EQ(count, 2);
-    EXPECT_TRUE(map.RemoveKey("a"));
-    EXPECT_EQ(map.GetCount(), 1);
-
-    CTypedPtrMap<CMapStringToPtr, CString, int*> typed;
-    int y = 9;
-    typed.SetAt("y", &y);
-    int* found = nullptr;
-    EXPECT_TRUE(typed.Lookup("y", found));
-    EXPECT_EQ(found, &y);
 }
 
 TEST(CTime, FieldsAndFormat)
@@ -119,21 +90,6 @@ TEST(CTime, FieldsAndFormat)
     EXPECT_STREQ(later.Format("%Y%m%d"), "20240301");
     EXPECT_EQ((later - t).GetTotalSeconds(), 93784);
     EXPECT_STREQ((later - t).Format("%D %H:%M:%S"), "1 02:03:04");
-}
-
-TEST(CCriticalSection, SingleLockReleasesAtScopeEnd)
-{
-    CCriticalSection section;
-    {
-        CSingleLock lock(&section, TRUE);
-        EXPECT_TRUE(lock.IsLocked());
-    }
-    EXPECT_TRUE(TryEnterCriticalSection(&section.m_sect));
-    LeaveCriticalSection(&section.m_sect);
-    CEvent event(FALSE, TRUE);
-    EXPECT_FALSE(event.Lock(0));
-    event.SetEvent();
-    EXPECT_TRUE(event.Lock(0));
 }
 
 } // namespace

@@ -148,9 +148,10 @@ TEST_F(FrameworkWindows, ParentsPassNotificationsBackToTheControlObject)
     EXPECT_EQ(parent.SendMessage(WM_NOTIFY, IDC_VALUE, reinterpret_cast<LPARAM>(&header)), 5);
     EXPECT_EQ(parent.m_parentOtherNotifies, 1);
 
-    CClientDC dc(&edit);
-    LRESULT brush = parent.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.m_hDC),
+    HDC dc = ::GetDC(edit.m_hWnd);
+    LRESULT brush = parent.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
                                        reinterpret_cast<LPARAM>(edit.m_hWnd));
+    ::ReleaseDC(edit.m_hWnd, dc);
     EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), static_cast<HBRUSH>(edit.m_brush));
     parent.DestroyWindow();
     EXPECT_EQ(edit.m_hWnd, nullptr);   // the child went with its parent and left the map
