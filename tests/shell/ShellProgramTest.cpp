@@ -53,6 +53,30 @@ bool WaitFor(const std::function<bool()>& condition, DWORD ms)
     return true;
 }
 
+// Waits until the window's thread has handled every message posted to it before this call: a
+// marker posted behind them (a changed text limit of one of the dialog's edit boxes, put back
+// afterwards) shows when their turn has passed.
+bool PostedMessagesHandled(HWND dialog, DWORD ms = 20000)
+{
+    HWND edit = FindChildOfClass(dialog, "Edit");
+    if (edit == nullptr)
+        return false;
+    DWORD_PTR limit = 0;
+    if (!SendMessageTimeoutA(edit, EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, ms, &limit))
+        return false;
+    auto limitIs = [edit](DWORD_PTR expected) {
+        DWORD_PTR now = 0;
+        return SendMessageTimeoutA(edit, EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, 1000, &now) && now == expected;
+    };
+    PostMessageA(edit, EM_SETLIMITTEXT, limit + 1, 0);
+    bool handled = WaitFor([&] { return !IsWindow(edit) || limitIs(limit + 1); }, ms);
+    if (IsWindow(edit)) {
+        PostMessageA(edit, EM_SETLIMITTEXT, limit, 0);
+        WaitFor([&] { return limitIs(limit); }, ms);
+    }
+    return handled;
+}
+
 // One running HollixManager, ended with the test.
 class Manager {
 public:
@@ -326,8 +350,10 @@ TEST(ShellProgram, KeyEndsTheSplashAndMissingSyslogProgramIsReported)
     // start-up once: a second announcement would open a second log-in dialog.
     PostMessageA(splash, WM_KEYDOWN, 'A', 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(splash); }, 10000));
-    ASSERT_TRUE(manager.WaitForLoginDialog(10000));
-    Sleep(4000);
+    HWND firstLogin = manager.WaitForLoginDialog(10000);
+    ASSERT_TRUE(firstLogin);
+    // A second announcement queued with the first would have been handled by now.
+    ASSERT_TRUE(PostedMessagesHandled(firstLogin));
     int logins = 0;
     for (HWND window : ProcessWindows(manager.Id(), true)) {
         char text[64] = "";
@@ -340,7 +366,7 @@ TEST(ShellProgram, KeyEndsTheSplashAndMissingSyslogProgramIsReported)
     const LPARAM altF4 = 0x20000001;
     HWND login = manager.WaitForLoginDialog(1000);
     PostMessageA(login, WM_SYSKEYDOWN, VK_F4, altF4);
-    Sleep(1500);
+    EXPECT_TRUE(PostedMessagesHandled(login));
     EXPECT_TRUE(IsWindow(login));
     ASSERT_TRUE(manager.Login());
     // Without the program file a start is refused with a message, and monitoring stays off, so
