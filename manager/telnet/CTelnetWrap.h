@@ -193,6 +193,8 @@ private:
     void ShowTitle();
     void Send(const char* data, int length);
     void NoteKey();
+    void ShowSizeTip(const RECT& window);
+    void HideSizeTip();
     LRESULT OnButton(UINT message, WPARAM wParam, LPARAM lParam);
     void Click(int button, int x, int y, bool shift, bool control, bool alt);
     int ButtonRole(int button) const;
@@ -253,6 +255,7 @@ private:
     bool m_arranging = false;
     bool m_rawMouse = false;
     bool m_pointerHidden = false;
+    HWND m_sizeTip = nullptr;
     int m_heldButton = 0;
     int m_lastButton = 0;
     DWORD m_lastClickTime = 0;

@@ -67,6 +67,17 @@ LRESULT CTelnetWrap::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SIZE:
         return OnSize(wParam);
+    case WM_ENTERSIZEMOVE:
+        return 0;
+    case WM_SIZING:
+        if (lParam)
+            ShowSizeTip(*reinterpret_cast<RECT*>(lParam));
+        return TRUE;
+    case WM_EXITSIZEMOVE:
+        HideSizeTip();
+        if (m_cfg.LockSize != 1)
+            FitTerminalToWindow();
+        return 0;
     case WM_WINDOWPOSCHANGED:
         DefWindowProcA(window, message, wParam, lParam);
         return 0;
@@ -702,6 +713,32 @@ bool CTelnetWrap::OnSessionCommand(WPARAM id)
     default:
         return false;
     }
+}
+
+// While the user drags the frame, a small tip shows the size in cells the window would get.
+void CTelnetWrap::ShowSizeTip(const RECT& window)
+{
+    const int columns = std::max(static_cast<int>(window.right - window.left - m_extraWidth) / m_fontWidth, 1);
+    const int rows = std::max(static_cast<int>(window.bottom - window.top - m_extraHeight) / m_fontHeight, 1);
+    char text[32];
+    snprintf(text, sizeof text, "%dx%d", columns, rows);
+    if (!m_sizeTip) {
+        m_sizeTip = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "STATIC", text,
+                                    WS_POPUP | WS_BORDER | SS_CENTER, window.left, window.top, 80, 22, m_hWnd,
+                                    nullptr, GetModuleHandleA(nullptr), nullptr);
+        if (m_sizeTip)
+            ::ShowWindow(m_sizeTip, SW_SHOWNOACTIVATE);
+        return;
+    }
+    SetWindowTextA(m_sizeTip, text);
+    SetWindowPos(m_sizeTip, HWND_TOPMOST, window.left, window.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void CTelnetWrap::HideSizeTip()
+{
+    if (m_sizeTip)
+        DestroyWindow(m_sizeTip);
+    m_sizeTip = nullptr;
 }
 
 void CTelnetWrap::ShowTitle()

@@ -158,6 +158,29 @@ TEST_F(SessionLifeTest, HugeStoredSizesAreBounded)
     EXPECT_TRUE(s->IsRunning());
 }
 
+// While the frame is dragged the tip shows the size in cells, and goes at the end of the drag.
+TEST_F(SessionLifeTest, SizeTipShowsCellsWhileSizing)
+{
+    LoopbackPeer peer;
+    Session s = Open("S", peer.Listen());
+    ASSERT_TRUE(peer.Accept(kWaitMs));
+    HWND window = hxtest::WaitForWindow("127.0.0.1 - S", kWaitMs);
+    ASSERT_NE(window, nullptr);
+    RECT outer, inner;
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &inner);
+    const CSize cell = s->GetCellSize();
+    const int extraWidth = (outer.right - outer.left) - inner.right + 2;
+    const int extraHeight = (outer.bottom - outer.top) - inner.bottom + 2;
+    RECT wanted = {outer.left, outer.top, outer.left + extraWidth + 100 * cell.cx,
+                   outer.top + extraHeight + 30 * cell.cy};
+    SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);
+    SendMessageA(window, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&wanted));
+    EXPECT_NE(FindWindowA("STATIC", "100x30"), nullptr);
+    SendMessageA(window, WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(FindWindowA("STATIC", "100x30"), nullptr);
+}
+
 TEST_F(SessionLifeTest, NewWindowsStepDownAndRightInFivePlaces)
 {
     LoopbackPeer peer;
