@@ -415,19 +415,23 @@ TEST(ConfigDialog, CancelAfterChangesLeavesTheRecordAsItWas)
     CWindowDlg dlg("cancel");
     const SessionConfig before = Awkward();
     SessionConfig cfg = before;
+    bool untouchedMeanwhile = false;
     RunResult r = RunConfig(dlg, &cfg, 1, {
-        Do([] {
+        Do([&] {
             SelectPanel("Window");
             TypeText("Rows", "0");
             TypeText("Lines of scrollback", "");
             ClickText("Forbid resizing completely");
             SelectPanel("Terminal/Bell");
             TypeText("... in this many seconds", "9");
+            // The session runs on under the dialog: it must not see half-typed values.
+            untouchedMeanwhile = SameRecord(cfg, before) && dlg.EditedRecord()->ScrollbackLines == 0;
         }),
         Do([] { ClickText("Cancel"); }),
     });
     EXPECT_TRUE(r.finished);
     EXPECT_EQ(r.result, 0);
+    EXPECT_TRUE(untouchedMeanwhile);
     EXPECT_TRUE(SameRecord(cfg, before)) << "differs at " << Differences(cfg, before);
 }
 
