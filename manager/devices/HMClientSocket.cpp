@@ -42,3 +42,10 @@ int CHMClientSocket::ReadDatagram(BYTE* area, CString* from)
     UINT port = 0;
     return ReceiveFrom(area, HM_DATAGRAM_SIZE, *from, port);
 }
+
+BOOL CHMClientSocket::ReadProbeReply(TarvelCryptProc crypt, DeviceProbeReply* reply, CString* from)
+{
+    BYTE area[HM_DATAGRAM_SIZE];
+    int received = ReadDatagram(area, from);
+    return received >= 0 && HMParseProbeReply(area, received, crypt, reply);
+}

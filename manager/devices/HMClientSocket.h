@@ -18,6 +18,9 @@ public:
     void SendProbe(LPCSTR host);
     // One datagram into a zeroed 256-byte area: bytes read, or -1 when nothing was read.
     int ReadDatagram(BYTE* area, CString* from);
+    // One datagram read and taken apart as a device's answer to a probe; FALSE when nothing was
+    // read or what came is no such answer.
+    BOOL ReadProbeReply(TarvelCryptProc crypt, DeviceProbeReply* reply, CString* from);
 
 private:
     BOOL m_forward = FALSE;

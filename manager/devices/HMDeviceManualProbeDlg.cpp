@@ -70,11 +70,9 @@ LRESULT CHMDeviceManualProbeDlg::OnSocketReceive(WPARAM, LPARAM)
 {
     if (m_socket == nullptr)
         return 0;
-    BYTE area[HM_DATAGRAM_SIZE];
     CString from;
-    int received = m_socket->ReadDatagram(area, &from);
     DeviceProbeReply reply;
-    if (received < 0 || !HMParseProbeReply(area, received, Crypt(), &reply))
+    if (!m_socket->ReadProbeReply(Crypt(), &reply, &from))
         return 0;
     SetDlgItemText(IDC_MANUAL_NAME, reply.name);
     SetIPAddressFromHost(&m_found, from);

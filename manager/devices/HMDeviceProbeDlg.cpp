@@ -100,7 +100,6 @@ DWORD WINAPI CHMDeviceProbeDlg::WorkerEntry(LPVOID dialog)
 DWORD CHMDeviceProbeDlg::Work()
 {
     m_socket->SendProbe(nullptr);
-    BYTE area[HM_DATAGRAM_SIZE];
     while (m_running) {
         fd_set readable;
         FD_ZERO(&readable);
@@ -109,11 +108,8 @@ DWORD CHMDeviceProbeDlg::Work()
         if (::select(0, &readable, nullptr, nullptr, &wait) <= 0)
             continue;
         CString from;
-        int received = m_socket->ReadDatagram(area, &from);
-        if (received < 0)
-            continue;
         DeviceProbeReply reply;
-        if (!HMParseProbeReply(area, received, Crypt(), &reply))
+        if (!m_socket->ReadProbeReply(Crypt(), &reply, &from))
             continue;
         ProbeRow* row = new ProbeRow{reply.name, from, reply.mac, reply.version};
         if (!::PostMessageA(m_window, WM_HM_PROBE_REPLY, 0, reinterpret_cast<LPARAM>(row)))

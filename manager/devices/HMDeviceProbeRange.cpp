@@ -121,11 +121,9 @@ LRESULT CHMDeviceProbeRange::OnSocketReceive(WPARAM, LPARAM)
 {
     if (m_socket == nullptr)
         return 0;
-    BYTE area[HM_DATAGRAM_SIZE];
     CString from;
-    int received = m_socket->ReadDatagram(area, &from);
     DeviceProbeReply reply;
-    if (received >= 0 && HMParseProbeReply(area, received, Crypt(), &reply))
+    if (m_socket->ReadProbeReply(Crypt(), &reply, &from))
         m_list.InsertDevice(reply.name, from, reply.mac, reply.version);
     m_range.Answered();
     return 0;
