@@ -3,20 +3,18 @@
 // (with-devices.sh): probes go to the stand-ins, replies and adds reach the real tree and data store.
 
 #include "framework/Framework.h"
-#include "framework/CSingleDocTemplate.h"
 #include "manager/common/HMBmpButton.h"
 #include "manager/common/TextProgressCtrl.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
 #include "manager/devices/HMDeviceUpgradeFirmwareDlg.h"
 #include "manager/devices/HMDeviceView.h"
-#include "manager/shell/HollixManagerDoc.h"
-#include "manager/shell/HollixManagerView.h"
 #include "manager/shell/MainFrame.h"
 #include "res/HollixManager/DeviceDialogsRes.h"
 #include "res/HollixManager/resource.h"
 #include "tests/dialogs/DialogDriver.h"
 #include "tests/harness/HxTest.h"
+#include "tests/shell/FrameKit.h"
 #include "tests/shell/ShellDriver.h"
 
 #include <gtest/gtest.h>
@@ -150,10 +148,7 @@ protected:
                 hxtest::WriteFileBytes(path, "");
         }
         data->SetExternalTerminalUse("0");
-        theApp.AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CHollixManagerDoc),
-                                                     RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CHollixManagerView)));
-        theApp.OnFileNew();
-        frame = CMainFrame::GetMainFrame();
+        frame = shelltest::OpenMainFrame(theApp);
         ASSERT_NE(frame, nullptr);
         frame->ShowWindow(SW_SHOW);
         tree = static_cast<CHMDeviceView*>(frame->GetView(1));
@@ -164,8 +159,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(frame, nullptr);
-        if (!frame->IsLoggedIn())
-            frame->LoginOK();
+        shelltest::SetLoggedIn(frame, true);
         frame->SetActiveView(tree, FALSE);
         for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4"})
             SetMode(address, "answer");

@@ -4,15 +4,13 @@
 //   tools/wine-run.sh build/i686/tests/bench_online_check.exe
 
 #include "framework/Framework.h"
-#include "framework/CSingleDocTemplate.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
 #include "manager/devices/HMDeviceView.h"
 #include "manager/devices/HMPingCheck.h"
-#include "manager/shell/HollixManagerDoc.h"
-#include "manager/shell/HollixManagerView.h"
 #include "manager/shell/MainFrame.h"
 #include "res/HollixManager/resource.h"
+#include "tests/shell/FrameKit.h"
 
 #include <cstdio>
 
@@ -84,10 +82,7 @@ int main()
     CHMDataManager* data = CHMDataManager::GetInstance();
     data->InitDataFolders();
     data->GetPingCheck();
-    theApp.AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CHollixManagerDoc),
-                                                 RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CHollixManagerView)));
-    theApp.OnFileNew();
-    CMainFrame* frame = CMainFrame::GetMainFrame();
+    CMainFrame* frame = shelltest::OpenMainFrame(theApp);
     if (frame == nullptr)
         return 1;
     frame->ShowWindow(SW_SHOW);

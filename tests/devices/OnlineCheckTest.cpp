@@ -3,7 +3,6 @@
 // through a recording stand-in for the ping and once with the real one. Every address is loopback.
 
 #include "framework/Framework.h"
-#include "framework/CSingleDocTemplate.h"
 #include "manager/common/HMPaneHost.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/CPing.h"
@@ -11,13 +10,12 @@
 #include "manager/devices/HMDeviceStatusCheckDlg.h"
 #include "manager/devices/HMDeviceView.h"
 #include "manager/devices/HMPingCheck.h"
-#include "manager/shell/HollixManagerDoc.h"
-#include "manager/shell/HollixManagerView.h"
 #include "manager/shell/MainFrame.h"
 #include "res/HollixManager/ParametersRes.h"
 #include "res/HollixManager/resource.h"
 #include "tests/dialogs/DialogDriver.h"
 #include "tests/harness/HxTest.h"
+#include "tests/shell/FrameKit.h"
 
 #include <gtest/gtest.h>
 
@@ -271,10 +269,7 @@ CMainFrame* Frame()
     PrepareProgram();
     WSADATA wsa;
     ::WSAStartup(MAKEWORD(2, 2), &wsa);
-    theApp.AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CHollixManagerDoc),
-                                                 RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CHollixManagerView)));
-    theApp.OnFileNew();
-    g_frame = CMainFrame::GetMainFrame();
+    g_frame = shelltest::OpenMainFrame(theApp);
     if (g_frame != nullptr) {
         g_frame->ShowWindow(SW_SHOW);
         g_frame->SetActiveView(static_cast<CView*>(g_frame->GetView(1)), FALSE);
@@ -338,13 +333,7 @@ protected:
             data->DeleteDevice(DEVICE_KIND_REL, data->DeviceNameFromFileName(DEVICE_KIND_REL, names[i]));
     }
 
-    void SetLogin(bool in)
-    {
-        if (in && !frame->IsLoggedIn())
-            frame->LoginOK();
-        if (!in && frame->IsLoggedIn())
-            frame->Logout();
-    }
+    void SetLogin(bool in) { shelltest::SetLoggedIn(frame, in); }
 
     static void ClearPings()
     {

@@ -3,13 +3,10 @@
 // each Terminal-menu message exactly once, never while logged out or while the external terminal is on.
 
 #include "framework/Framework.h"
-#include "framework/CSingleDocTemplate.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
 #include "manager/devices/HMDeviceView.h"
 #include "manager/devices/HMPortView.h"
-#include "manager/shell/HollixManagerDoc.h"
-#include "manager/shell/HollixManagerView.h"
 #include "manager/shell/MainFrame.h"
 #include "manager/telnet/HMConsoleMessages.h"
 #include "res/HollixManager/DeviceDialogsRes.h"
@@ -18,6 +15,7 @@
 #include "res/HollixManager/resource.h"
 #include "tests/dialogs/DialogDriver.h"
 #include "tests/harness/HxTest.h"
+#include "tests/shell/FrameKit.h"
 
 #include <dlgs.h>
 #include <gtest/gtest.h>
@@ -108,10 +106,7 @@ protected:
         AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW);
         PrepareProgram();
         CHMDataManager::GetInstance()->SetExternalTerminalUse("0");
-        theApp.AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CHollixManagerDoc),
-                                                     RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CHollixManagerView)));
-        theApp.OnFileNew();
-        frame = CMainFrame::GetMainFrame();
+        frame = shelltest::OpenMainFrame(theApp);
         ASSERT_NE(frame, nullptr);
         frame->ShowWindow(SW_SHOW);
         CWnd* console = frame->GetView(HM_PANE_CONSOLE);
@@ -144,13 +139,7 @@ protected:
         ::PostMessageA(frame->GetSafeHwnd(), WM_KEYUP, VK_F12, 0xC0000001);
     }
 
-    static void SetLogin(bool in)
-    {
-        if (in && !frame->IsLoggedIn())
-            frame->LoginOK();
-        if (!in && frame->IsLoggedIn())
-            frame->Logout();
-    }
+    static void SetLogin(bool in) { shelltest::SetLoggedIn(frame, in); }
 
     static CMainFrame* frame;
 };

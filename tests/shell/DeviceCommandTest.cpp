@@ -5,15 +5,12 @@
 // command line it was given.
 
 #include "framework/Framework.h"
-#include "framework/CSingleDocTemplate.h"
 #include "manager/common/HMCommon.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMChangeDeviceDlg.h"
 #include "manager/devices/HMDeviceMessages.h"
 #include "manager/devices/HMDeviceView.h"
 #include "manager/devices/HMPortView.h"
-#include "manager/shell/HollixManagerDoc.h"
-#include "manager/shell/HollixManagerView.h"
 #include "manager/shell/MainFrame.h"
 #include "manager/telnet/HMConsoleMessages.h"
 #include "manager/telnet/HMConsoleView.h"
@@ -21,6 +18,7 @@
 #include "res/HollixManager/resource.h"
 #include "tests/dialogs/DialogDriver.h"
 #include "tests/harness/HxTest.h"
+#include "tests/shell/FrameKit.h"
 #include "tests/shell/RecordingSession.h"
 
 #include <gtest/gtest.h>
@@ -228,10 +226,7 @@ protected:
         PrepareProgram();
         ::SetEnvironmentVariableA("HX_STANDIN_LOG", StandInLog().c_str());
         Data()->SetExternalTerminalUse("0");
-        theApp.AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CHollixManagerDoc),
-                                                     RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CHollixManagerView)));
-        theApp.OnFileNew();
-        g_frame = CMainFrame::GetMainFrame();
+        g_frame = shelltest::OpenMainFrame(theApp);
         ASSERT_NE(g_frame, nullptr);
         g_frame->ShowWindow(SW_SHOW);
         HMSetConsoleSessionFactory(RecordingSession::Make);

@@ -3,7 +3,6 @@
 // splitter views and the frame's own rules.
 
 #include "framework/Framework.h"
-#include "framework/CSingleDocTemplate.h"
 #include "manager/common/HMCommon.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
@@ -15,14 +14,13 @@
 #include "manager/shell/HMShellDefs.h"
 #include "manager/shell/HMSplitterWnd.h"
 #include "manager/shell/HMTopWindow.h"
-#include "manager/shell/HollixManagerDoc.h"
-#include "manager/shell/HollixManagerView.h"
 #include "manager/shell/MainFrame.h"
 #include "manager/telnet/HMConsoleMessages.h"
 #include "manager/telnet/HMConsoleSession.h"
 #include "manager/telnet/HMConsoleView.h"
 #include "res/HollixManager/resource.h"
 #include "tests/harness/HxTest.h"
+#include "tests/shell/FrameKit.h"
 #include "tests/shell/RecordingSession.h"
 
 #include <gtest/gtest.h>
@@ -96,10 +94,7 @@ protected:
     {
         AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW);
         Data()->InitDataFolders();
-        theApp.AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CHollixManagerDoc),
-                                                     RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CHollixManagerView)));
-        theApp.OnFileNew();
-        g_frame = CMainFrame::GetMainFrame();
+        g_frame = shelltest::OpenMainFrame(theApp);
         ASSERT_NE(g_frame, nullptr);
         g_frame->ShowWindow(SW_SHOW);
     }

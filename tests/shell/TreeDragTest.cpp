@@ -4,17 +4,15 @@
 // cursor held below the tree scrolls it to a target out of sight.
 
 #include "framework/Framework.h"
-#include "framework/CSingleDocTemplate.h"
 #include "manager/common/HMCommon.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
 #include "manager/devices/HMDeviceView.h"
-#include "manager/shell/HollixManagerDoc.h"
-#include "manager/shell/HollixManagerView.h"
 #include "manager/shell/MainFrame.h"
 #include "res/HollixManager/resource.h"
 #include "tests/dialogs/DialogDriver.h"
 #include "tests/harness/HxTest.h"
+#include "tests/shell/FrameKit.h"
 
 #include <gtest/gtest.h>
 
@@ -82,10 +80,7 @@ protected:
     {
         AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW);
         PrepareProgram();
-        theApp.AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CHollixManagerDoc),
-                                                     RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CHollixManagerView)));
-        theApp.OnFileNew();
-        g_frame = CMainFrame::GetMainFrame();
+        g_frame = shelltest::OpenMainFrame(theApp);
         ASSERT_NE(g_frame, nullptr);
         g_frame->SetWindowPos(nullptr, 0, 0, 1000, 760, SWP_NOZORDER);
         g_frame->ShowWindow(SW_SHOW);

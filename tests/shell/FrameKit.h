@@ -1,0 +1,16 @@
+#pragma once
+// The program's real main frame with its real panes, made inside the test's own process.
+
+#include "framework/Framework.h"
+#include "manager/shell/MainFrame.h"
+
+namespace shelltest {
+
+// Registers the program's document template with the application and opens its main frame, not
+// yet shown; null when the frame could not be made.
+CMainFrame* OpenMainFrame(CWinApp& app);
+
+// Logs in or out, unless the frame already is so.
+void SetLoggedIn(CMainFrame* frame, bool in);
+
+} // namespace shelltest
