@@ -29,12 +29,7 @@ using namespace dlgtest;
 
 namespace {
 
-class TestApp : public CWinApp {
-public:
-    TestApp() : CWinApp("HollixManager") {}
-};
-
-TestApp theApp;
+shelltest::TestApp theApp;
 
 const DWORD kProbeRunMs = 40000;   // a broadcast probe takes about 11 s
 

@@ -16,12 +16,7 @@
 
 namespace {
 
-class BenchApp : public CWinApp {
-public:
-    BenchApp() : CWinApp("HollixManager") {}
-};
-
-BenchApp theApp;
+shelltest::TestApp theApp;
 
 const int kDevices = 500;
 

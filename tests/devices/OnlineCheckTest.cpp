@@ -30,12 +30,7 @@ using namespace dlgtest;
 
 namespace {
 
-class TestApp : public CWinApp {
-public:
-    TestApp() : CWinApp("HollixManager") {}
-};
-
-TestApp theApp;
+shelltest::TestApp theApp;
 
 // ---- the kernel of the namespace
 

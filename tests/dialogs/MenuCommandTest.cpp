@@ -28,12 +28,7 @@ using namespace dlgtest;
 
 namespace {
 
-class TestApp : public CWinApp {
-public:
-    TestApp() : CWinApp("HollixManager") {}
-};
-
-TestApp theApp;
+shelltest::TestApp theApp;
 
 // What the console view was sent: message -> count; each with wParam and lParam 0.
 std::map<UINT, int> g_received;

@@ -32,12 +32,7 @@ using namespace dlgtest;
 
 namespace {
 
-class TestApp : public CWinApp {
-public:
-    TestApp() : CWinApp("HollixManager") {}
-};
-
-TestApp theApp;
+shelltest::TestApp theApp;
 CMainFrame* g_frame = nullptr;
 
 const char kNoEmulator[] = "Emulator program does not exist!";

@@ -6,6 +6,13 @@
 
 namespace shelltest {
 
+// The application object of a test that runs the program's windows in its own process; the test
+// defines its one instance.
+class TestApp : public CWinApp {
+public:
+    TestApp() : CWinApp("HollixManager") {}
+};
+
 // Registers the program's document template with the application and opens its main frame, not
 // yet shown; null when the frame could not be made.
 CMainFrame* OpenMainFrame(CWinApp& app);

@@ -30,12 +30,7 @@
 
 namespace {
 
-class PaneApp : public CWinApp {
-public:
-    PaneApp() : CWinApp("HollixManager") {}
-};
-
-PaneApp theApp;
+shelltest::TestApp theApp;
 CMainFrame* g_frame = nullptr;
 
 CHMDataManager* Data()

@@ -23,12 +23,7 @@ using namespace dlgtest;
 
 namespace {
 
-class TestApp : public CWinApp {
-public:
-    TestApp() : CWinApp("HollixManager") {}
-};
-
-TestApp theApp;
+shelltest::TestApp theApp;
 CMainFrame* g_frame = nullptr;
 
 CHMDataManager* Data()
