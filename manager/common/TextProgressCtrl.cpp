@@ -42,6 +42,13 @@ void CTextProgressCtrl::SetRange(int lower, int upper)
     m_nMax = upper;
 }
 
+void CTextProgressCtrl::SetProgramColors()
+{
+    SetBarColor(RGB(0xE6, 0x70, 0x17));
+    SetBgColor(RGB(0x82, 0x82, 0x82));
+    SetTextColor(RGB(0xFA, 0xFA, 0xFA));
+}
+
 int CTextProgressCtrl::Scaled(int whole) const
 {
     // Whole integers: "width x fraction, truncated" must not lose a pixel to rounding (37% of 200

@@ -16,6 +16,8 @@ public:
     void SetStep(int step);
     void SetShowText(BOOL show);
 
+    // The program's own look: an orange bar on grey, its text near white.
+    void SetProgramColors();
     void SetBarColor(COLORREF colour) { m_crBar = colour; }
     void SetBgColor(COLORREF colour) { m_crBg = colour; }
     void SetTextColor(COLORREF colour) { m_crText = colour; }

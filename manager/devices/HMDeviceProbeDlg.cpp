@@ -54,9 +54,7 @@ BOOL CHMDeviceProbeDlg::OnInitDialog()
     SetUpButton(m_close, IDC_PROBE_CLOSE, IDB_CLOSE, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED, IDB_CLOSE_DISABLED);
     m_list.SetUp(TRUE);
     m_progress.SetRange(0, 100);
-    m_progress.SetBarColor(RGB(0xE6, 0x70, 0x17));
-    m_progress.SetBgColor(RGB(0x82, 0x82, 0x82));
-    m_progress.SetTextColor(RGB(0xFA, 0xFA, 0xFA));
+    m_progress.SetProgramColors();
     if (m_picture.Load(MAKEINTRESOURCE(IDR_PROBE_IDLE), "GIFImage"))
         m_picture.Draw();
     m_socket.reset(new CHMClientSocket);

@@ -46,9 +46,7 @@ BOOL CHMDeviceProbeRange::OnInitDialog()
     SendDlgItemMessage(IDC_RANGE_LAST_HOST, EM_LIMITTEXT, 3);
     m_list.SetUp(TRUE);
     m_progress.SetRange(0, 100);
-    m_progress.SetBarColor(RGB(0xE6, 0x70, 0x17));
-    m_progress.SetBgColor(RGB(0x82, 0x82, 0x82));
-    m_progress.SetTextColor(RGB(0xFA, 0xFA, 0xFA));
+    m_progress.SetProgramColors();
     if (m_picture.Load(MAKEINTRESOURCE(IDR_PROBE_IDLE), "GIFImage"))
         m_picture.Draw();
     // Each host gets a socket of its own; this first one only finds out whether port 2002 is free.
