@@ -8,6 +8,21 @@ using termtest::TermFixture;
 
 namespace {
 
+// A Latin-1 line whose 0x80-0x9F are controls (VT mode 4), shown in a code page 1252 font.
+struct LatinFixture : TermFixture {
+    CharacterTables tables;
+
+    LatinFixture()
+    {
+        cfg.FontVTMode = 4;
+        std::snprintf(cfg.LineCodePage, sizeof cfg.LineCodePage, "ISO-8859-1");
+        Start();
+        tables.fontCodePage = 1252;
+        build_character_tables(St().cfg, tables);
+        term->SetCharacterTables(&tables);
+    }
+};
+
 struct ReplyCase {
     const char* name;
     const char* input;
@@ -186,14 +201,7 @@ TEST(TermCells, UhcTextIsNotC1)
     EXPECT_EQ(f.Cell(6, 0) & 0xFF, 'Z');
     EXPECT_EQ(f.St().state, 0);
 
-    TermFixture latin;
-    latin.cfg.FontVTMode = 4;
-    std::snprintf(latin.cfg.LineCodePage, sizeof latin.cfg.LineCodePage, "ISO-8859-1");
-    latin.Start();
-    CharacterTables tables;
-    tables.fontCodePage = 1252;
-    build_character_tables(latin.St().cfg, tables);
-    latin.term->SetCharacterTables(&tables);
+    LatinFixture latin;
     latin.Feed("\x9b" "6n");
     EXPECT_EQ(latin.backend.sent, "\033[1;1R") << "a real C1 control still works";
 }
@@ -489,14 +497,7 @@ TEST(TermStreams, ExtendedColoursAreSkippedWhole)
 // With a code page whose 0x80-0x9F are controls, the one-byte forms open and end the same strings.
 TEST(TermStreams, EightBitStrings)
 {
-    TermFixture f;
-    f.cfg.FontVTMode = 4;
-    std::snprintf(f.cfg.LineCodePage, sizeof f.cfg.LineCodePage, "ISO-8859-1");
-    f.Start();
-    CharacterTables tables;
-    tables.fontCodePage = 1252;
-    build_character_tables(f.St().cfg, tables);
-    f.term->SetCharacterTables(&tables);
+    LatinFixture f;
     f.Feed("a\x90" "1$r\x9c" "b\x98sos\x9c" "c\x9e" "pm\x9c" "d\x9d" "2;title\x9c" "e");
     EXPECT_EQ(f.Row(0), "abcde");
     EXPECT_EQ(f.session.windowTitle, "title");
@@ -575,14 +576,7 @@ TEST(TermStreams, SettingsThatRefuseHostRequests)
 // DECSCL to level 1 takes the 8-bit controls away again.
 TEST(TermStreams, Level1HasNo8BitControls)
 {
-    TermFixture f;
-    f.cfg.FontVTMode = 4;
-    std::snprintf(f.cfg.LineCodePage, sizeof f.cfg.LineCodePage, "ISO-8859-1");
-    f.Start();
-    CharacterTables tables;
-    tables.fontCodePage = 1252;
-    build_character_tables(f.St().cfg, tables);
-    f.term->SetCharacterTables(&tables);
+    LatinFixture f;
     f.Feed("\033[61\"p\x9b" "6n\033[c");
     EXPECT_EQ(f.backend.sent, "\033[?6c");
     EXPECT_EQ(f.Row(0), "6n") << "the control itself is dropped";
