@@ -30,6 +30,8 @@
 
 using namespace dlgtest;
 
+using shelltest::DeleteDataFiles;
+
 namespace {
 
 shelltest::TestApp theApp;
@@ -169,16 +171,6 @@ std::string ManagerLog()
         start = end + 1;
     }
     return plain;
-}
-
-void DeleteDataFiles(const char* pattern)
-{
-    CStringArray names;
-    CString folder = Data()->GetProgramFolder() + "data";
-    if (!ListFiles(folder, pattern, names))
-        return;
-    for (int i = 0; i < names.GetSize(); ++i)
-        ::DeleteFileA(folder + "\\" + names[i]);
 }
 
 void StoreDevice(int kind, const char* name, const char* ip)

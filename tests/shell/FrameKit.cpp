@@ -1,6 +1,8 @@
 #include "tests/shell/FrameKit.h"
 
 #include "framework/CSingleDocTemplate.h"
+#include "manager/common/HMCommon.h"
+#include "manager/datastore/HMDataManager.h"
 #include "manager/shell/HollixManagerDoc.h"
 #include "manager/shell/HollixManagerView.h"
 #include "res/HollixManager/resource.h"
@@ -21,6 +23,16 @@ void SetLoggedIn(CMainFrame* frame, bool in)
         frame->LoginOK();
     if (!in && frame->IsLoggedIn())
         frame->Logout();
+}
+
+void DeleteDataFiles(const char* pattern)
+{
+    CStringArray names;
+    CString folder = CHMDataManager::GetInstance()->GetProgramFolder() + "data";
+    if (!ListFiles(folder, pattern, names))
+        return;
+    for (int i = 0; i < names.GetSize(); ++i)
+        ::DeleteFileA(folder + "\\" + names[i]);
 }
 
 } // namespace shelltest

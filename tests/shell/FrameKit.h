@@ -1,5 +1,6 @@
 #pragma once
-// The program's real main frame with its real panes, made inside the test's own process.
+// The program's real main frame with its real panes, made inside the test's own process, and the
+// data store's files behind it.
 
 #include "framework/Framework.h"
 #include "manager/shell/MainFrame.h"
@@ -19,5 +20,8 @@ CMainFrame* OpenMainFrame(CWinApp& app);
 
 // Logs in or out, unless the frame already is so.
 void SetLoggedIn(CMainFrame* frame, bool in);
+
+// Removes the files of the program's data folder that match the pattern ("DVI_*.dat").
+void DeleteDataFiles(const char* pattern);
 
 } // namespace shelltest

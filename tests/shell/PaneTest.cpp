@@ -28,6 +28,8 @@
 #include <functional>
 #include <string>
 
+using shelltest::DeleteDataFiles;
+
 namespace {
 
 shelltest::TestApp theApp;
@@ -36,16 +38,6 @@ CMainFrame* g_frame = nullptr;
 CHMDataManager* Data()
 {
     return CHMDataManager::GetInstance();
-}
-
-void DeleteDataFiles(const char* pattern)
-{
-    CStringArray names;
-    CString folder = Data()->GetProgramFolder() + "data";
-    if (!ListFiles(folder, pattern, names))
-        return;
-    for (int i = 0; i < names.GetSize(); ++i)
-        ::DeleteFileA(folder + "\\" + names[i]);
 }
 
 bool DeviceFileExists(int kind, const char* name)

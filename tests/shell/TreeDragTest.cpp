@@ -21,6 +21,8 @@
 
 using namespace dlgtest;
 
+using shelltest::DeleteDataFiles;
+
 namespace {
 
 shelltest::TestApp theApp;
@@ -29,16 +31,6 @@ CMainFrame* g_frame = nullptr;
 CHMDataManager* Data()
 {
     return CHMDataManager::GetInstance();
-}
-
-void DeleteDataFiles(const char* pattern)
-{
-    CStringArray names;
-    CString folder = Data()->GetProgramFolder() + "data";
-    if (!ListFiles(folder, pattern, names))
-        return;
-    for (int i = 0; i < names.GetSize(); ++i)
-        ::DeleteFileA(folder + "\\" + names[i]);
 }
 
 std::string FileOf(int kind, const char* name)
