@@ -323,10 +323,19 @@ TEST(ShellProgram, WatchdogReportsAMissingProgramOneBoxAtATime)
     EXPECT_EQ(boxes, 1);
     PressButton(box, IDOK);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
-    PostMessageA(manager.Main(), WM_COMMAND, kSyslogStartStop, 0);
-    // A box of a tick that came meanwhile is answered too.
-    if (HWND late = WaitForDialog(manager.Id(), kMainTitle, 1000))
-        PressButton(late, IDOK);
+    // Sent, not posted: once it returns monitoring is off, and a box of a tick that came before the
+    // stop is already there (the stop ran inside its loop); that box is answered too.
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(manager.Main(), WM_COMMAND, kSyslogStartStop, 0, SMTO_NORMAL, 30000, &result));
+    for (HWND window : ProcessWindows(manager.Id(), false)) {
+        char text[64] = "", cls[64] = "";
+        GetWindowTextA(window, text, sizeof text);
+        GetClassNameA(window, cls, sizeof cls);
+        if (strcmp(text, kMainTitle) != 0 || strcmp(cls, "#32770") != 0)
+            continue;
+        PressButton(window, IDOK);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(window); }, 10000)) << "the late box stays";
+    }
     ASSERT_TRUE(manager.Logout());
     EXPECT_TRUE(manager.Close());
 }
