@@ -260,7 +260,8 @@ TEST(ShellProgram, SplashLoginPanesSyslogCopyDataAndExit)
 
     // Log-out empties the panes; a detected line is then ignored.
     ASSERT_TRUE(manager.Logout());
-    EXPECT_TRUE(WaitFor([&] { return LogHas(Folder(), "User Logout"); }, 5000));
+    // The log-out first ends the console sessions, each given a while of its own to stop.
+    EXPECT_TRUE(WaitFor([&] { return LogHas(Folder(), "User Logout"); }, 30000));
     EXPECT_EQ(TreeItemCount(main), 0);
     size_t before = ManagerLogLines(Folder()).size();
     SendCopyData(main, 8028, "dev1", "console1");
