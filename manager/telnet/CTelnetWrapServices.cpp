@@ -379,7 +379,7 @@ void* CTelnetWrap::PrintJobStart(const char* printer)
     HANDLE handle = nullptr;
     if (!printer || !*printer || !OpenPrinterA(const_cast<char*>(printer), &handle, nullptr))
         return nullptr;
-    char name[] = "Remote printer output";
+    char name[] = "Hollix remote printer output";
     char type[] = "RAW";
     DOC_INFO_1A doc = {name, nullptr, type};
     if (!StartDocPrinterA(handle, 1, reinterpret_cast<LPBYTE>(&doc))) {

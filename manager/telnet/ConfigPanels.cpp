@@ -2,6 +2,7 @@
 
 #include "manager/telnet/ConfigHandlers.h"
 #include "manager/telnet/DialogControlOps.h"
+#include "manager/telnet/PrinterAccess.h"
 #include "manager/telnet/term/SessionProtocol.h"
 #include "manager/telnet/term/SessionSettings.h"
 #include "manager/telnet/term/TermCharTables.h"
@@ -14,7 +15,7 @@ namespace {
 
 const char kAppName[] = "Hollix";
 const char kNoPrinter[] = "None (printing disabled)";
-PrinterLister g_printerLister = nullptr;
+PrinterLister g_printerLister = printer_names;
 
 SessionConfig* Cfg(void* data)
 {
