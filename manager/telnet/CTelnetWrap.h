@@ -255,7 +255,6 @@ private:
     bool m_arranging = false;
     bool m_rawMouse = false;
     bool m_pointerHidden = false;
-    HWND m_sizeTip = nullptr;
     int m_heldButton = 0;
     int m_lastButton = 0;
     DWORD m_lastClickTime = 0;

@@ -1,6 +1,8 @@
 // The session window's messages, its system-menu commands and its sizing.
 #include "manager/telnet/CTelnetWrap.h"
 
+#include "manager/telnet/SizeTip.h"
+
 #include <imm.h>
 
 #include <algorithm>
@@ -68,6 +70,7 @@ LRESULT CTelnetWrap::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         return OnSize(wParam);
     case WM_ENTERSIZEMOVE:
+        size_tip_enable(true);
         return 0;
     case WM_SIZING:
         if (lParam)
@@ -720,25 +723,13 @@ void CTelnetWrap::ShowSizeTip(const RECT& window)
 {
     const int columns = std::max(static_cast<int>(window.right - window.left - m_extraWidth) / m_fontWidth, 1);
     const int rows = std::max(static_cast<int>(window.bottom - window.top - m_extraHeight) / m_fontHeight, 1);
-    char text[32];
-    snprintf(text, sizeof text, "%dx%d", columns, rows);
-    if (!m_sizeTip) {
-        m_sizeTip = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "STATIC", text,
-                                    WS_POPUP | WS_BORDER | SS_CENTER, window.left, window.top, 80, 22, m_hWnd,
-                                    nullptr, GetModuleHandleA(nullptr), nullptr);
-        if (m_sizeTip)
-            ::ShowWindow(m_sizeTip, SW_SHOWNOACTIVATE);
-        return;
-    }
-    SetWindowTextA(m_sizeTip, text);
-    SetWindowPos(m_sizeTip, HWND_TOPMOST, window.left, window.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    size_tip_update(m_hWnd, columns, rows);
 }
 
 void CTelnetWrap::HideSizeTip()
 {
-    if (m_sizeTip)
-        DestroyWindow(m_sizeTip);
-    m_sizeTip = nullptr;
+    size_tip_enable(false);
+    size_tip_hide(false);
 }
 
 void CTelnetWrap::ShowTitle()

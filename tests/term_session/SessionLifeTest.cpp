@@ -176,9 +176,9 @@ TEST_F(SessionLifeTest, SizeTipShowsCellsWhileSizing)
                    outer.top + extraHeight + 30 * cell.cy};
     SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);
     SendMessageA(window, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&wanted));
-    EXPECT_NE(FindWindowA("STATIC", "100x30"), nullptr);
+    EXPECT_NE(FindWindowA("SizeTipClass", "100x30"), nullptr);
     SendMessageA(window, WM_EXITSIZEMOVE, 0, 0);
-    EXPECT_EQ(FindWindowA("STATIC", "100x30"), nullptr);
+    EXPECT_EQ(FindWindowA("SizeTipClass", "100x30"), nullptr);
 }
 
 TEST_F(SessionLifeTest, NewWindowsStepDownAndRightInFivePlaces)

@@ -1,6 +1,6 @@
 // The mouse on a shown session window with real mouse input: selections by word, line and
 // character land on the clipboard as text and rich text, the host's mouse reports reach the peer,
-// and the paste button types the clipboard.
+// and the paste button types the clipboard; the size tip while the border is dragged.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -224,6 +225,80 @@ TEST_F(SessionMouseTest, TheRightButtonPastesTheClipboard)
     Clicks(1, 3, 3, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
     // A carriage return goes out as telnet has it, with a zero byte after it.
     EXPECT_EQ(m_peer.ReadAtLeast(18, 5000), std::string("echo one\r\0echo two", 18));
+}
+
+// Xvfb runs no window manager, and Wine drags a border itself only for windows it does not leave
+// to one; it reads that choice when a process starts, so the drag runs in a child of this test.
+class SessionSizeTipChild : public SessionMouseTest {
+protected:
+    void SetUp() override
+    {
+        if (hxtest::Env("HX_SIZE_TIP_CHILD").empty())
+            GTEST_SKIP() << "run in the child of SessionSizeTip.TipShowsTheCellsWhileTheBorderIsDragged";
+        SessionMouseTest::SetUp();
+    }
+};
+
+TEST(SessionSizeTip, TipShowsTheCellsWhileTheBorderIsDragged)
+{
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr), ERROR_SUCCESS);
+    RegSetValueExA(key, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"), 2);
+    RegCloseKey(key);
+    char self[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    SetEnvironmentVariableA("HX_SIZE_TIP_CHILD", "1");
+    hxtest::Process child;
+    const bool started = child.Start(std::string("\"") + self + "\" --gtest_filter=SessionSizeTipChild.*");
+    // Only the child drags: this process's windows are left to a window manager.
+    SetEnvironmentVariableA("HX_SIZE_TIP_CHILD", nullptr);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(child.Wait(120000));
+    EXPECT_EQ(child.ExitCode(), 0u) << "the drag in the child failed (its output above)";
+}
+
+TEST_F(SessionSizeTipChild, DragTheBorder)
+{
+    const CSize cell = m_session->GetCellSize();
+    RECT frame, client;
+    GetWindowRect(m_window, &frame);
+    GetClientRect(m_window, &client);
+    const int extraWidth = (frame.right - frame.left) - client.right;
+    const int extraHeight = (frame.bottom - frame.top) - client.bottom;
+    // Aim at the middle of the last cell, so that rounding cannot cost a cell.
+    const POINT corner = {frame.right - 2, frame.bottom - 2};
+    const POINT target = {frame.left + extraWidth + 100 * cell.cx + cell.cx / 2 - 2,
+                          frame.top + extraHeight + 30 * cell.cy + cell.cy / 2 - 2};
+    NextGesture();
+    Mouse(0, corner);
+    Mouse(MOUSEEVENTF_LEFTDOWN, corner);
+    std::string shown;
+    for (int step = 1; step <= 4; ++step) {
+        const POINT p = {corner.x + (target.x - corner.x) * step / 4, corner.y + (target.y - corner.y) * step / 4};
+        Mouse(0, p);
+    }
+    EXPECT_TRUE(hxtest::WaitUntil([&] {
+        char text[32] = "";
+        if (HWND tip = FindWindowA("SizeTipClass", nullptr))
+            GetWindowTextA(tip, text, sizeof text);
+        shown = text;
+        return shown == "100x30";
+    }, kWaitMs)) << "the tip shows \"" << shown << "\"";
+    if (HWND tip = FindWindowA("SizeTipClass", nullptr)) {
+        RECT r;
+        GetWindowRect(tip, &r);
+        GetWindowRect(m_window, &frame);
+        EXPECT_LE(std::abs(r.left - std::max(frame.left, 16L)), 1) << "beside the window's left edge";
+        EXPECT_LE(r.bottom, frame.top + 40) << "near its top";
+        EXPECT_TRUE(IsWindowVisible(tip));
+    }
+    Mouse(MOUSEEVENTF_LEFTUP, target);
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return FindWindowA("SizeTipClass", nullptr) == nullptr; }, kWaitMs))
+        << "the tip goes when the border is released";
+    GetClientRect(m_window, &client);
+    EXPECT_EQ(client.right / cell.cx, 100);
+    EXPECT_EQ(client.bottom / cell.cy, 30);
 }
 
 } // namespace
