@@ -6,9 +6,7 @@
 #include "syslog/MainFrame.h"
 #include "syslog/SyslogDailyFile.h"
 
-BEGIN_MESSAGE_MAP(CHSPatternDlg, CDialog)
-    ON_WM_PAINT()
-    ON_WM_MOVE()
+BEGIN_MESSAGE_MAP(CHSPatternDlg, CHMSkinDialog)
     ON_WM_CLOSE()
     ON_WM_DESTROY()
     ON_BN_CLICKED(IDC_HS_CLOSE, &CHSPatternDlg::OnCloseButton)
@@ -36,7 +34,7 @@ CString SyslogRoot()
 
 } // namespace
 
-CHSPatternDlg::CHSPatternDlg(CWnd* parent) : CDialog(IDD, parent), m_open(TRUE)
+CHSPatternDlg::CHSPatternDlg(CWnd* parent) : CHMSkinDialog(IDD, IDB_DETECT_FACE, parent), m_open(TRUE)
 {
     m_closeButton.SetBitmaps(IDB_CLOSE_NORMAL, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED, IDB_CLOSE_DISABLED);
     m_forwardButton.SetBitmaps(IDB_FORWARD_NORMAL, IDB_FORWARD_HOVER, IDB_FORWARD_PRESSED, IDB_FORWARD_DISABLED);
@@ -44,7 +42,7 @@ CHSPatternDlg::CHSPatternDlg(CWnd* parent) : CDialog(IDD, parent), m_open(TRUE)
 
 void CHSPatternDlg::DoDataExchange(CDataExchange* dx)
 {
-    CDialog::DoDataExchange(dx);
+    CHMSkinDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_HS_LOG, m_log);
     DDX_Control(dx, IDC_HS_CLOSE, m_closeButton);
     DDX_Control(dx, IDC_HS_FORWARD, m_forwardButton);
@@ -56,8 +54,9 @@ void CHSPatternDlg::DoDataExchange(CDataExchange* dx)
 
 BOOL CHSPatternDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    UpdateHitRects();
+    CHMSkinDialog::OnInitDialog();
+    AddSkinButton(&m_closeButton);
+    AddSkinButton(&m_forwardButton);
 
     CString date;
     date.Format("%04d/%02d/%02d", m_detection.received.GetYear(), m_detection.received.GetMonth(),
@@ -122,53 +121,12 @@ void CHSPatternDlg::PlaceCascaded()
     SetWindowPos(NULL, at, at, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CHSPatternDlg::UpdateHitRects()
-{
-    CHMBmpButton* buttons[] = {&m_closeButton, &m_forwardButton};
-    for (CHMBmpButton* button : buttons) {
-        if (!::IsWindow(button->GetSafeHwnd()))
-            continue;
-        CRect rect;
-        button->GetWindowRect(&rect);
-        button->SetHitRect(rect.left, rect.top, rect.right, rect.bottom);
-    }
-}
-
-void CHSPatternDlg::OnMove(int x, int y)
-{
-    CDialog::OnMove(x, y);
-    UpdateHitRects();
-}
-
-void CHSPatternDlg::OnPaint()
-{
-    CPaintDC dc(this);
-    CBitmap face;
-    if (!face.LoadBitmap(IDB_DETECT_FACE))
-        return;
-    BITMAP info;
-    face.GetBitmap(&info);
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    CBitmap* old = memory.SelectObject(&face);
-    dc.BitBlt(0, 0, info.bmWidth, info.bmHeight, &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-}
-
 BOOL CHSPatternDlg::PreTranslateMessage(MSG* msg)
 {
+    // Enter and Escape are swallowed by the skinned base, Alt+F4 here: only its buttons close it.
     if (msg->message == WM_SYSKEYDOWN && msg->wParam == VK_F4)
         return TRUE;
-    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN))
-        return TRUE;
-    if (msg->message == WM_MOUSEMOVE || msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP) {
-        CHMBmpButton* buttons[] = {&m_closeButton, &m_forwardButton};
-        for (CHMBmpButton* button : buttons) {
-            if (button->UpdateState(msg->message, CPoint(msg->pt.x, msg->pt.y)) && button->IsDisabled())
-                return TRUE;
-        }
-    }
-    return CDialog::PreTranslateMessage(msg);
+    return CHMSkinDialog::PreTranslateMessage(msg);
 }
 
 void CHSPatternDlg::OnForward()
@@ -202,5 +160,5 @@ void CHSPatternDlg::OnClose()
 void CHSPatternDlg::OnDestroy()
 {
     m_open = FALSE;
-    CDialog::OnDestroy();
+    CHMSkinDialog::OnDestroy();
 }

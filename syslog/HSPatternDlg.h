@@ -5,6 +5,7 @@
 #include "framework/Framework.h"
 #include "manager/common/ColorEdit.h"
 #include "manager/common/HMBmpButton.h"
+#include "manager/common/HMSkinDialog.h"
 #include "manager/common/LogRichEditCtrl.h"
 #include "res/HollixSysLog/resource.h"
 #include "syslog/SyslogLine.h"
@@ -12,7 +13,7 @@
 // Lines of the day's log that the dialog keeps.
 const int HS_DETECT_LINES = 100;
 
-class CHSPatternDlg : public CDialog {
+class CHSPatternDlg : public CHMSkinDialog {
 public:
     enum { IDD = IDD_HS_PATTERN };
 
@@ -31,15 +32,12 @@ public:
 protected:
     void DoDataExchange(CDataExchange* dx) override;
 
-    afx_msg void OnPaint();
-    afx_msg void OnMove(int x, int y);
     afx_msg void OnClose();
     afx_msg void OnDestroy();
     afx_msg void OnCloseButton();
     DECLARE_MESSAGE_MAP()
 
 private:
-    void UpdateHitRects();
     BOOL LoadDayLog();
     void PlaceCascaded();
 

@@ -14,7 +14,29 @@ BOOL CHMBmpButton::SetBitmaps(int normalId, int hoverId, int pressedId, int disa
     m_bmpHover.LoadBitmap(hoverId);
     m_bmpPressed.LoadBitmap(pressedId < 0 ? hoverId : pressedId);
     m_bmpDisabled.LoadBitmap(disabledId < 0 ? normalId : disabledId);
+    // The control shows nothing of its own, and a picture it showed before went with the old set.
+    ShowCurrentPicture();
     return TRUE;
+}
+
+CBitmap& CHMBmpButton::CurrentPicture()
+{
+    switch (m_nState) {
+    case StateHover:
+        return m_bmpHover;
+    case StatePressed:
+        return m_bmpPressed;
+    case StateDisabled:
+        return m_bmpDisabled;
+    default:
+        return m_bmpNormal;
+    }
+}
+
+void CHMBmpButton::ShowCurrentPicture()
+{
+    if (CurrentPicture().GetSafeHandle() != nullptr)
+        SetPicture(CurrentPicture());
 }
 
 void CHMBmpButton::SetHitRect(int left, int top, int right, int bottom)

@@ -20,11 +20,16 @@ public:
     BOOL IsDisabled() const;
     int GetState() const { return m_nState; }
 
+    // Sets the picture of the present state on the control (nothing before the bitmaps are loaded);
+    // SetBitmaps does so, and the owning dialog for a button bound after its bitmaps were set.
+    void ShowCurrentPicture();
+
     void ShowNormal();
     void ShowHover();
     void ShowPressed();
 
 private:
+    CBitmap& CurrentPicture();
     void Show(int state, CBitmap& picture);
     void SetPicture(CBitmap& picture);
 

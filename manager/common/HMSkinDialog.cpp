@@ -12,6 +12,9 @@ CHMSkinDialog::CHMSkinDialog(UINT templateId, UINT backgroundId, CWnd* parent)
 
 void CHMSkinDialog::AddSkinButton(CHMBmpButton* button)
 {
+    // Shown before the dialog is, not on the first pass of the mouse; the picture also sizes the
+    // control, and so the hit rectangle taken next.
+    button->ShowCurrentPicture();
     m_buttons.push_back(button);
     UpdateHitRects();
 }
@@ -38,7 +41,18 @@ void CHMSkinDialog::OnPaint()
     BITMAP info;
     m_background.GetBitmap(&info);
     CBitmap* old = memory.SelectObject(&m_background);
-    dc.BitBlt(0, 0, info.bmWidth, info.bmHeight, &memory, 0, 0, SRCCOPY);
+    // The face covers the dialog whatever size its template takes on the system's font.
+    CRect client;
+    GetClientRect(&client);
+    if (client.Width() == info.bmWidth && client.Height() == info.bmHeight) {
+        dc.BitBlt(0, 0, info.bmWidth, info.bmHeight, &memory, 0, 0, SRCCOPY);
+    } else {
+        int oldMode = ::SetStretchBltMode(dc.m_hDC, HALFTONE);
+        ::SetBrushOrgEx(dc.m_hDC, 0, 0, nullptr);
+        ::StretchBlt(dc.m_hDC, 0, 0, client.Width(), client.Height(), memory.m_hDC, 0, 0, info.bmWidth,
+                     info.bmHeight, SRCCOPY);
+        ::SetStretchBltMode(dc.m_hDC, oldMode);
+    }
     memory.SelectObject(old);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The frame shared by HollixManager's menu dialogs: a background bitmap at the top-left corner and
+// The frame shared by HollixManager's menu dialogs: a face bitmap stretched over the dialog and
 // bitmap buttons whose hit rectangles follow the dialog and which swallow clicks while disabled.
 
 #include "framework/Framework.h"

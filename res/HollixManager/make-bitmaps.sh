@@ -5,6 +5,7 @@ cd "$(dirname "$0")"
 F=DejaVu-Sans
 FB=DejaVu-Sans-Bold
 out() { local name=$1; shift; convert "$@" -alpha off -type TrueColor "BMP3:$name"; }
+source ./dialog-face.sh
 
 # Buttons: normal, hover, pressed, disabled faces with a label.
 button() { # file w h label bg fg
@@ -30,17 +31,10 @@ button close_pressed.bmp 52 24 Close '#9fb4dc' '#ffffff'
 button close_disabled.bmp 52 24 Close '#c8c8c8' '#8a8a8a'
 
 # Dialog faces.
-face() { # file w h title
-  out "$1" -size "$2x$3" gradient:'#5f7fc0'-'#e8eef8' -fill '#ffffff' -font $FB -pointsize 15 \
-      -gravity northwest -annotate +14+10 "$4"
-}
-face login_face.bmp 360 200 'Hollix Manager Log-in'
-convert login_face.bmp -fill '#1c2c50' -font $F -pointsize 12 -annotate +130+98 'Password' -alpha off BMP3:login_face.bmp
-face password_face.bmp 376 190 'Change password'
-convert password_face.bmp -fill '#1c2c50' -font $F -pointsize 11 -annotate +40+50 'Current' \
-    -annotate +40+76 'New' -annotate +40+102 'Confirm' -alpha off BMP3:password_face.bmp
-face memo_face.bmp 420 330 'Memo'
-face sender_face.bmp 290 160 'Command Sender'
+dface login_face.bmp arial9 214 100 'Hollix Manager Log-in' 100 56 'Password'
+dface password_face.bmp system10 187 94 'Change password' 45 33 'Current' 45 45 'New' 45 57 'Confirm'
+dface memo_face.bmp arial9 260 200 'Memo'
+dface sender_face.bmp arial9 187 94 'Command Sender'
 
 # Splash, basic-view picture and memo-pane decorations.
 out splash.bmp -size 420x240 gradient:'#203870'-'#6488ce' -fill '#ffffff' -font $FB -pointsize 32 \

@@ -6,6 +6,7 @@ cd "$(dirname "$0")"
 F=DejaVu-Sans
 FB=DejaVu-Sans-Bold
 out() { local name=$1; shift; convert "$@" -alpha off -type TrueColor "BMP3:$name"; }
+source ./dialog-face.sh
 
 # A button in its four states: file prefix, width, height, label.
 button4() {
@@ -35,7 +36,7 @@ button4 search 24 22 'F'
 rm -f browse_pressed.bmp browse_disabled.bmp browse_save_pressed.bmp browse_save_disabled.bmp \
       search_pressed.bmp search_disabled.bmp delete_disabled.bmp
 
-# Dialog faces: file, width, height, title, then label x y text triples.
+# Dialog faces in pixels: file, width, height, title, then label x y text triples.
 face() {
   local file=$1 w=$2 h=$3 title=$4; shift 4
   local args=()
@@ -43,25 +44,25 @@ face() {
   out "$file" -size "${w}x${h}" gradient:'#5f7fc0'-'#e8eef8' -fill '#ffffff' -font $FB -pointsize 16 \
       -gravity northwest -annotate +16+14 "$title" -fill '#1c2c50' -font $F -pointsize 12 "${args[@]}"
 }
-face import_export_face.bmp 490 450 'Import / Export' 30 90 'Import file' 30 210 'Export file'
-face log_view_face.bmp 500 390 'Hollix Manager Log' 10 48 'Date' 290 48 'Search'
-face tools_face.bmp 490 500 'Tools Configurations' 30 95 'Xmanager' 30 190 'Remote Access' \
-     30 270 'External Terminal' 30 350 'Parameter'
-face terminal_face.bmp 472 370 'Terminal Configurations' 20 158 'Font' 20 203 'Size' \
-     220 158 'Text' 220 203 'Background'
-face syslog_config_face.bmp 490 460 'Syslog Configurations' 30 95 'Syslog folder' 30 158 'Period' \
-     185 158 'days' 30 225 'Pattern'
-face syslog_view_face.bmp 750 672 'Syslog View' 30 152 'Device' 290 152 'Source' 490 152 'Date' \
-     30 192 'Keyword' 440 258 'Search'
+dface import_export_face.bmp gulim9 271 249 'Import / Export' 24 63 'Import file' 24 141 'Export file'
+dface log_view_face.bmp arial10 271 190 'Hollix Manager Log' 6 30 'Date' 192 30 'Search'
+dface tools_face.bmp gulim9 271 278 'Tools Configurations' 24 64 'Xmanager' 24 121 'Remote Access' \
+      40 182 'External Terminal' 5 222 'Parameter'
+dface terminal_face.bmp gulim9 262 205 'Terminal Configurations' 20 101 'Font' 20 128 'Size' \
+      124 101 'Text' 124 127 'Background'
+dface syslog_config_face.bmp gulim9 271 255 'Syslog Configurations' 24 63 'Syslog folder' 24 104 'Period' \
+      116 104 'days' 24 159 'Pattern'
+dface syslog_view_face.bmp gulim9 417 373 'Syslog View' 20 95 'Device' 180 95 'Source' 314 95 'Date' \
+      20 121 'Keyword' 300 161 'Search'
 
 # Device discovery and upgrade.
 button4 start 52 28 Start
 button4 probe 52 28 Probe
-face probe_face.bmp 540 356 'Probe' 20 44 'Devices that answered'
-face probe_range_face.bmp 540 392 'Probe by Territory' 20 60 'Start address' 320 60 'Last host'
-face manual_probe_face.bmp 468 342 'Add device by manual' 16 60 'Target address' 16 114 'Found address' \
-     16 146 'Device name' 16 178 'MAC address' 16 210 'Version' 16 242 'Telnet port'
-face upgrade_face.bmp 540 450 'Upgrade firmware' 16 56 'Server address' 16 88 'Firmware file'
+dface probe_face.bmp gulim9 300 196 'Probe' 10 29 'Devices that answered'
+dface probe_range_face.bmp gulim9 300 216 'Probe by Territory' 10 39 'Start address' 190 39 'Last host'
+dface manual_probe_face.bmp gulim9 260 190 'Add device by manual' 10 39 'Target address' \
+      10 69 'Found address' 10 87 'Device name' 10 105 'MAC address' 10 123 'Version' 10 141 'Telnet port'
+dface upgrade_face.bmp gulim9 300 250 'Upgrade firmware' 10 37 'Server address' 10 55 'Firmware file'
 # The list header's tick-all marker: a clear box and a ticked one, on the magenta mask.
 out check_header.bmp -size 32x16 xc:'#ff00ff' -fill white -stroke '#30406a' \
     -draw 'rectangle 2,2 13,13' -draw 'rectangle 18,2 29,13' -stroke '#1c2c50' -strokewidth 2 \

@@ -6,6 +6,7 @@ cd "$(dirname "$0")"
 F=DejaVu-Sans
 FB=DejaVu-Sans-Bold
 out() { local name=$1; shift; convert "$@" -alpha off -type TrueColor "BMP3:$name"; }
+source ./dialog-face.sh
 
 states=("normal:#d8e2f4:#1c2c50" "hover:#eef3fc:#1c2c50" "pressed:#9fb4dc:#ffffff" "disabled:#c8c8c8:#8a8a8a")
 for s in "${states[@]}"; do
@@ -15,7 +16,7 @@ for s in "${states[@]}"; do
       -annotate +0+0 Start
 done
 
-# Dialog faces: file, width, height, title, then label x y text triples.
+# Dialog faces in pixels: file, width, height, title, then label x y text triples.
 face() {
   local file=$1 w=$2 h=$3 title=$4; shift 4
   local args=()
@@ -23,8 +24,8 @@ face() {
   out "$file" -size "${w}x${h}" gradient:'#5f7fc0'-'#e8eef8' -fill '#ffffff' -font $FB -pointsize 16 \
       -gravity northwest -annotate +16+14 "$title" -fill '#1c2c50' -font $F -pointsize 12 "${args[@]}"
 }
-face get_parameters_face.bmp 543 475 'Get Parameters' 18 252 'Log'
-face get_parameters_manual_face.bmp 398 286 'Get Parameters By Manual' 36 74 'Device' 36 114 'Port count' \
-     36 154 'Start port'
-face online_check_face.bmp 362 232 'Online Check' 68 76 'Check the devices periodically' \
-     36 122 'Period' 176 122 'min' 290 122 'sec'
+dface get_parameters_face.bmp gulim9 300 262 'Get Parameters' 10 145 'Log'
+dface get_parameters_manual_face.bmp gulim9 220 158 'Get Parameters By Manual' 20 47 'Device' \
+      20 69 'Port count' 20 91 'Start port'
+dface online_check_face.bmp gulim9 200 128 'Online Check' 38 47 'Check the devices periodically' \
+      20 73 'Period' 98 73 'min' 162 73 'sec'

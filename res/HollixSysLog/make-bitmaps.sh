@@ -20,11 +20,13 @@ button forward_hover.bmp 70 24 Forward '#fcf0ee' '#501c1c'
 button forward_pressed.bmp 70 24 Forward '#dca49f' '#ffffff'
 button forward_disabled.bmp 70 24 Forward '#c8c8c8' '#8a8a8a'
 
-# The detection dialog's face: 355 x 240 dialog units of the 9-point dialog font are about 620 x 420; the face is drawn a little larger.
-face detect_face.bmp -size 640x450 gradient:'#b04a3a'-'#f6e6e2' -fill '#ffffff' -font $FB -pointsize 15 \
+# The detection dialog's face at the size of its dialog: 355 x 240 dialog units of the 9-point
+# dialog font make 621 x 420 pixels under the Korean locale (7 x 14 pixels for 4 x 8 units); each
+# label sits left of its field, centred on its row. The dialog stretches the face to any other size.
+face detect_face.bmp -size 621x420 gradient:'#b04a3a'-'#f6e6e2' -fill '#ffffff' -font $FB -pointsize 15 \
     -gravity northwest -annotate +14+10 'Detect Pattern' \
-    -fill '#3a1410' -font $F -pointsize 11 -annotate +16+49 'Device' -annotate +312+49 'Port' \
-    -annotate +16+79 'Date' -annotate +312+79 'Pattern'
+    -fill '#3a1410' -font $F -pointsize 11 -annotate +18+52 'Device' -annotate +333+52 'Port' \
+    -annotate +18+83 'Date' -annotate +333+83 'Pattern'
 
 # Program icon.
 convert -size 32x32 'xc:#b04a3a' -fill '#ffffff' -font $FB -pointsize 20 -gravity center -annotate +0+0 'S' \

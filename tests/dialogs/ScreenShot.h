@@ -1,0 +1,49 @@
+#pragma once
+// What a window of the test's display really shows, taken from the screen, and the checks of a
+// skinned dialog's first picture.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace shot {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB, top row first
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    // The number of different colours inside the rectangle (clipped to the image), up to limit.
+    int Colours(RECT area, int limit = 8) const;
+};
+
+// The screen under the window's rectangle.
+Image Capture(HWND window);
+// The pixels of a bitmap.
+Image FromBitmap(HBITMAP bitmap);
+// Kept as a bitmap file in the folder named by HX_SHOT_DIR, when it is set.
+void Keep(const Image& image, const std::string& name);
+// The colour as the screen's pixels carry it.
+uint32_t Pixel(COLORREF colour);
+
+// Each visible bitmap button (a notifying bitmap static) shows its picture on the screen, and the
+// corners of the client area show the face (the bitmap resource), stretched over the whole client.
+void Check(HWND dialog, const std::string& name, UINT faceId);
+
+// A window of one plain colour under the whole screen, so that nothing a dialog fails to paint can
+// pass for its picture.
+class Backdrop {
+public:
+    Backdrop();
+    ~Backdrop();
+    Backdrop(const Backdrop&) = delete;
+    Backdrop& operator=(const Backdrop&) = delete;
+
+private:
+    HWND m_window = nullptr;
+    HBRUSH m_brush = nullptr;
+};
+
+} // namespace shot
