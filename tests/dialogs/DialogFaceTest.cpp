@@ -7,6 +7,7 @@
 #include "manager/devices/HMDeviceGetParametersDlg.h"
 #include "manager/devices/HMDeviceManualProbeDlg.h"
 #include "manager/devices/HMDeviceProbeDlg.h"
+#include "manager/devices/HMDeviceStatusCheckDlg.h"
 #include "manager/devices/HMMemoDlg.h"
 #include "manager/shell/HMFileChangePasswordDlg.h"
 #include "manager/shell/HMFileImportExportDlg.h"
@@ -60,6 +61,7 @@ TEST(DialogFaceTest, EveryButtonAndTheWholeFaceShowAtOnce)
         {"manual_probe", IDB_MANUAL_PROBE_FACE, [] { return new CHMDeviceManualProbeDlg; }},
         {"get_parameters", IDB_GET_PARAMETERS_FACE, [] { return new CHMDeviceGetParametersDlg; }},
         {"get_parameters_manual", IDB_GET_PARAMETERS_MANUAL_FACE, [] { return new CHMDeviceGetParametersByManualDlg; }},
+        {"online_check", IDB_ONLINE_CHECK_FACE, [] { return new CHMDeviceStatusCheckDlg; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
