@@ -69,18 +69,28 @@ TEST(DialogFaceTest, EveryButtonAndTheWholeFaceShowAtOnce)
         // its buttons, and the user's pointer is rarely there.
         ::SetCursorPos(0, 0);
         std::unique_ptr<CDialog> dialog(c.make());
+        std::vector<std::string> problems;
+        DWORD start = 0;
         ScriptResult result = RunScript(*dialog, {
             [&] { return ::IsWindowVisible(Dialog()) != FALSE; },
-            Do([&] {
-                // Above the windows of tests that share the display; what that uncovers is painted
-                // as it would be at the first show (a picture missing now stays missing).
+            [&] {
+                // Other tests' windows may cover the dialog for a while: it is raised above them,
+                // and what that uncovers is painted as at the first show (a picture missing now
+                // stays missing). A fault stays for the whole wait.
+                if (start == 0)
+                    start = ::GetTickCount();
                 ::SetWindowPos(Dialog(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
                 ::RedrawWindow(Dialog(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-                shot::Check(Dialog(), c.name, c.face);
+                problems = shot::Problems(Dialog(), c.name, c.face);
+                return problems.empty() || ::GetTickCount() - start > 15000;
+            },
+            Do([&] {
                 ::PostMessageA(Dialog(), WM_CLOSE, 0, 0);
                 dialog->EndDialog(IDCANCEL);
             }),
-        });
+        }, 30000);
+        for (const std::string& problem : problems)
+            ADD_FAILURE() << problem;
         EXPECT_TRUE(result.finished);
     }
 }

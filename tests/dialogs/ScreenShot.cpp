@@ -1,7 +1,5 @@
 #include "tests/dialogs/ScreenShot.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -141,11 +139,14 @@ bool Near(uint32_t a, uint32_t b, int tolerance)
     return true;
 }
 
-void CheckButton(const Image& image, const RECT& window, HWND button)
+void CheckButton(const Image& image, const RECT& window, HWND button, std::vector<std::string>* problems)
 {
     const int id = ::GetDlgCtrlID(button);
     HBITMAP shown = reinterpret_cast<HBITMAP>(::SendMessageA(button, STM_GETIMAGE, IMAGE_BITMAP, 0));
-    ASSERT_NE(shown, nullptr) << "button " << id << " has no picture";
+    if (shown == nullptr) {
+        problems->push_back("button " + std::to_string(id) + " has no picture");
+        return;
+    }
     Image picture = FromBitmap(shown);
     POINT origin = {0, 0};
     ::ClientToScreen(button, &origin);
@@ -160,7 +161,8 @@ void CheckButton(const Image& image, const RECT& window, HWND button)
                 ++same;
         }
     }
-    EXPECT_GE(same * 10, static_cast<int>(picture.pixels.size()) * 9) << "button " << id << " is not drawn";
+    if (same * 10 < static_cast<int>(picture.pixels.size()) * 9)
+        problems->push_back("button " + std::to_string(id) + " is not drawn");
 }
 
 } // namespace
@@ -187,25 +189,30 @@ Backdrop::~Backdrop()
     ::DeleteObject(m_brush);
 }
 
-void Check(HWND dialog, const std::string& name, UINT faceId)
+std::vector<std::string> Problems(HWND dialog, const std::string& name, UINT faceId)
 {
-    SCOPED_TRACE(name);
+    std::vector<std::string> problems;
     Image image = Capture(dialog);
     Keep(image, name);
-    ASSERT_GT(image.width, 0);
+    if (image.width == 0)
+        return {"no picture of the dialog"};
     RECT window;
     ::GetWindowRect(dialog, &window);
 
     Buttons buttons{dialog, {}};
     ::EnumChildWindows(dialog, CollectButton, reinterpret_cast<LPARAM>(&buttons));
-    EXPECT_FALSE(buttons.found.empty());
+    if (buttons.found.empty())
+        problems.push_back("no bitmap button");
     for (HWND button : buttons.found)
-        CheckButton(image, window, button);
+        CheckButton(image, window, button, &problems);
 
     HBITMAP faceBitmap = ::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(faceId));
     Image face = FromBitmap(faceBitmap);
     ::DeleteObject(faceBitmap);
-    ASSERT_GT(face.width, 0) << "no face " << faceId;
+    if (face.width == 0) {
+        problems.push_back("no face " + std::to_string(faceId));
+        return problems;
+    }
     RECT client;
     ::GetClientRect(dialog, &client);
     POINT origin = {0, 0};
@@ -218,9 +225,14 @@ void Check(HWND dialog, const std::string& name, UINT faceId)
     for (const POINT& corner : corners) {
         uint32_t expected = face.At(corner.x * face.width / client.right, corner.y * face.height / client.bottom);
         uint32_t seen = image.At(origin.x - window.left + corner.x, origin.y - window.top + corner.y);
-        EXPECT_TRUE(Near(seen, expected, 6)) << "corner " << corner.x << "," << corner.y << " shows " << std::hex
-                                             << seen << " for the face's " << expected;
+        if (!Near(seen, expected, 6)) {
+            char text[96];
+            snprintf(text, sizeof text, "corner %ld,%ld shows %06x for the face's %06x", corner.x, corner.y,
+                     static_cast<unsigned>(seen), static_cast<unsigned>(expected));
+            problems.push_back(text);
+        }
     }
+    return problems;
 }
 
 } // namespace shot

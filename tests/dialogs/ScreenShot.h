@@ -28,9 +28,9 @@ void Keep(const Image& image, const std::string& name);
 // The colour as the screen's pixels carry it.
 uint32_t Pixel(COLORREF colour);
 
-// Each visible bitmap button (a notifying bitmap static) shows its picture on the screen, and the
-// corners of the client area show the face (the bitmap resource), stretched over the whole client.
-void Check(HWND dialog, const std::string& name, UINT faceId);
+// What the screen shows wrong: each visible bitmap button (a notifying bitmap static) must show its
+// picture, and the corners of the client area the face (the bitmap resource) stretched over it.
+std::vector<std::string> Problems(HWND dialog, const std::string& name, UINT faceId);
 
 // A window of one plain colour under the whole screen, so that nothing a dialog fails to paint can
 // pass for its picture.
