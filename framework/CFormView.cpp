@@ -85,6 +85,17 @@ void CFormView::OnInitialUpdate()
     CView::OnInitialUpdate();
 }
 
+namespace {
+
+bool IsFunctionKeyDown(const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
+        return false;
+    return msg.wParam >= VK_F1 && msg.wParam <= VK_F24;
+}
+
+} // namespace
+
 BOOL CFormView::PreTranslateMessage(MSG* pMsg)
 {
     if (CView::PreTranslateMessage(pMsg))
@@ -93,6 +104,15 @@ BOOL CFormView::PreTranslateMessage(MSG* pMsg)
         return FALSE;
     if (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd))
         return FALSE;
+    // The dialog manager swallows every key of the form, so function keys, which no control of a
+    // form uses, would never reach the frame's accelerators (pane switching, tools).
+    if (IsFunctionKeyDown(*pMsg)) {
+        CFrameWnd* frame = GetParentFrame();
+        if (frame && frame->GetTopLevelFrame())
+            frame = frame->GetTopLevelFrame();
+        if (frame && frame->PreTranslateMessage(pMsg))
+            return TRUE;
+    }
     return ::IsDialogMessageA(m_hWnd, pMsg);
 }
 

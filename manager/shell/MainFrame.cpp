@@ -26,6 +26,10 @@ namespace {
 
 const char kRegistryKey[] = "SOFTWARE\\PARVANE\\HollixManager";
 
+// The panes in the order F6 walks them; Shift+F6 walks back.
+const int kPaneCycle[] = {HM_PANE_DEVICE_TREE, HM_PANE_PORT_LIST, HM_PANE_MEMO, HM_PANE_RIGHT};
+const int kPaneCycleLength = static_cast<int>(sizeof(kPaneCycle) / sizeof(kPaneCycle[0]));
+
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
 // Owns one open registry key.
@@ -105,6 +109,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_TERMINAL_RESTORE_ALL, &CMainFrame::OnTerminalRestoreAll)
     ON_COMMAND(ID_VIEW_TOOLBAR, &CMainFrame::OnViewToolBar)
     ON_COMMAND(ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar)
+    ON_COMMAND(ID_NEXT_PANE, &CMainFrame::OnNextPane)
+    ON_COMMAND(ID_PREV_PANE, &CMainFrame::OnPrevPane)
     ON_UPDATE_COMMAND_UI(ID_FILE_CHANGE_PASSWORD, &CMainFrame::OnUpdateNeedsLogin)
     ON_UPDATE_COMMAND_UI(ID_FILE_EXPORT_IMPORT, &CMainFrame::OnUpdateNeedsLogin)
     ON_UPDATE_COMMAND_UI(ID_APP_EXIT, &CMainFrame::OnUpdateNeedsLogout)
@@ -403,12 +409,55 @@ void CMainFrame::SendLoginState(BOOL loggedIn)
         console->SendMessage(WM_HM_CONSOLE_LOGIN, HM_LOGIN_STATE, state);
 }
 
+// The place in kPaneCycle of the pane holding the keyboard focus, or -1 when none does.
+int CMainFrame::FocusedPaneSlot() const
+{
+    HWND focus = ::GetFocus();
+    if (focus == nullptr)
+        return -1;
+    for (int slot = 0; slot < kPaneCycleLength; ++slot) {
+        CWnd* pane = const_cast<CMainFrame*>(this)->GetView(kPaneCycle[slot]);
+        HWND paneWindow = pane != nullptr ? pane->GetSafeHwnd() : nullptr;
+        if (paneWindow != nullptr && (paneWindow == focus || ::IsChild(paneWindow, focus)))
+            return slot;
+    }
+    return -1;
+}
+
+// The pane becomes the active view too, so the focus comes back to it when the frame is
+// activated again.
+void CMainFrame::FocusPane(int index)
+{
+    CWnd* pane = GetView(index);
+    if (pane == nullptr || pane->GetSafeHwnd() == nullptr)
+        return;
+    if (CView* view = dynamic_cast<CView*>(pane))
+        SetActiveView(view, FALSE);
+    pane->SetFocus();
+}
+
+void CMainFrame::MovePaneFocus(int step)
+{
+    int slot = FocusedPaneSlot();
+    if (slot < 0)
+        slot = step > 0 ? 0 : kPaneCycleLength - 1;
+    else
+        slot = (slot + step + kPaneCycleLength) % kPaneCycleLength;
+    FocusPane(kPaneCycle[slot]);
+}
+
+void CMainFrame::OnNextPane() { MovePaneFocus(1); }
+
+void CMainFrame::OnPrevPane() { MovePaneFocus(-1); }
+
 void CMainFrame::LoginOK()
 {
     m_loggedIn = TRUE;
     SetMenuText(ID_FILE_LOGIN, "&LogOut");
     ::EnableMenuItem(::GetSystemMenu(GetSafeHwnd(), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     SendLoginState(TRUE);
+    // Keys work at once on the tree the administrator starts from, without a click first.
+    FocusPane(HM_PANE_DEVICE_TREE);
     CHMDataManager::GetInstance()->WriteLog("User Login");
 }
 

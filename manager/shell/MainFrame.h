@@ -80,6 +80,8 @@ protected:
     afx_msg void OnTerminalRestoreAll();
     afx_msg void OnViewToolBar();
     afx_msg void OnViewStatusBar();
+    afx_msg void OnNextPane();
+    afx_msg void OnPrevPane();
 
     afx_msg void OnUpdateNeedsLogin(CCmdUI* cmdUI);
     afx_msg void OnUpdateNeedsLogout(CCmdUI* cmdUI);
@@ -98,6 +100,9 @@ private:
     void ConnectDetectedLine(CString deviceName, CString portTitle);
     void SendToConsole(UINT message);
     void SetMenuText(UINT commandId, LPCSTR text);
+    int FocusedPaneSlot() const;
+    void FocusPane(int index);
+    void MovePaneFocus(int step);
 
     CHMSplitterWnd h;
     CHMSplitterWnd v;

@@ -151,6 +151,47 @@ TEST_F(PaneTest, LoginBuildsTheTreeAndGroupsComeBackAfterLogout)
     EXPECT_EQ(tree.GetParentItem(Find("NT Device")), Find("Devices"));
 }
 
+// Whether the window is the pane of the index or inside it.
+bool PaneHolds(int index, HWND window)
+{
+    CWnd* pane = g_frame->GetView(index);
+    if (pane == nullptr || window == nullptr)
+        return false;
+    return pane->GetSafeHwnd() == window || ::IsChild(pane->GetSafeHwnd(), window);
+}
+
+TEST_F(PaneTest, LoginFocusesTheTreeAndF6WalksThePanesBothWays)
+{
+    Ports()->SetFocus();
+    ASSERT_TRUE(PaneHolds(HM_PANE_PORT_LIST, ::GetFocus()));
+    g_frame->LoginOK();
+    EXPECT_TRUE(PaneHolds(HM_PANE_DEVICE_TREE, ::GetFocus()));
+
+    const struct {
+        UINT command;
+        int pane;
+    } steps[] = {
+        {ID_NEXT_PANE, HM_PANE_PORT_LIST}, {ID_PREV_PANE, HM_PANE_DEVICE_TREE}, {ID_PREV_PANE, HM_PANE_RIGHT},
+        {ID_PREV_PANE, HM_PANE_MEMO},      {ID_NEXT_PANE, HM_PANE_RIGHT},       {ID_NEXT_PANE, HM_PANE_DEVICE_TREE},
+    };
+    for (const auto& step : steps) {
+        g_frame->SendMessage(WM_COMMAND, step.command, 0);
+        EXPECT_TRUE(PaneHolds(step.pane, ::GetFocus())) << "command " << step.command << " to pane " << step.pane;
+    }
+}
+
+// F6 pressed in a pane reaches the frame's accelerator through the message pump's walk, though the
+// panes are forms that take keys for their own controls.
+TEST_F(PaneTest, F6KeyInAPaneMovesTheFocus)
+{
+    g_frame->LoginOK();
+    HWND focus = ::GetFocus();
+    ASSERT_TRUE(PaneHolds(HM_PANE_DEVICE_TREE, focus));
+    MSG f6 = KeyMessage(focus, VK_F6);
+    EXPECT_TRUE(CWnd::WalkPreTranslateTree(nullptr, &f6));
+    EXPECT_TRUE(PaneHolds(HM_PANE_PORT_LIST, ::GetFocus()));
+}
+
 // Removing deletes the devices of the removed branch only; the tree torn down later while logged
 // in (as when its window goes) must not delete the others.
 TEST_F(PaneTest, RemoveDeletesOnlyTheRemovedDevices)
