@@ -15,6 +15,7 @@
 #include "manager/telnet/term/SessionMessages.h"
 #include "res/HollixManager/resource.h"
 #include "tests/harness/HxTest.h"
+#include "tests/term_session/SessionTestKit.h"
 
 #include <tlhelp32.h>
 
@@ -27,6 +28,9 @@
 
 namespace {
 
+using sessiontest::ClipboardText;
+using sessiontest::TelnetPort;
+
 class ConsoleApp : public CWinApp {
 public:
     ConsoleApp() : CWinApp("HollixManager") {}
@@ -35,11 +39,6 @@ public:
 ConsoleApp theApp;
 CMainFrame* g_frame = nullptr;
 const DWORD kWaitMs = 30000;
-
-int TelnetPort()
-{
-    return atoi(hxtest::Env("HX_TELNET_PORT").c_str());
-}
 
 int ThreadCount()
 {
@@ -138,21 +137,6 @@ std::vector<std::string> FileLines(const std::string& path)
         start = end + 1;
     }
     return lines;
-}
-
-std::string ClipboardText()
-{
-    std::string text;
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
-            text = p;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
 }
 
 // The shell's prompt is on the session's screen (its Copy All shows it).

@@ -8,6 +8,7 @@
 #include "manager/telnet/term/SessionMessages.h"
 #include "tests/harness/HxTest.h"
 #include "tests/term_dialog/ConfigDriver.h"
+#include "tests/term_session/SessionTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,11 @@
 
 namespace {
 
-const DWORD kWaitMs = 30000;
+using sessiontest::Session;
+using sessiontest::ClipboardText;
+using sessiontest::TelnetPort;
 
-int TelnetPort()
-{
-    return atoi(hxtest::Env("HX_TELNET_PORT").c_str());
-}
+const DWORD kWaitMs = 30000;
 
 HWND Parent()
 {
@@ -40,18 +40,6 @@ HWND Parent()
     return parent;
 }
 
-struct SessionDeleter {
-    void operator()(IHMConsoleSession* s) const
-    {
-        if (s->IsRunning()) {
-            s->PostQuit();
-            s->Stop();
-        }
-        delete s;
-    }
-};
-using Session = std::unique_ptr<IHMConsoleSession, SessionDeleter>;
-
 Session Open(const char* title)
 {
     Session s(HMCreateConsoleSession());
@@ -61,21 +49,6 @@ Session Open(const char* title)
     s->SetAddress("127.0.0.1", TelnetPort());
     s->Start();
     return s;
-}
-
-std::string ClipboardText()
-{
-    std::string text;
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
-            text = p;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
 }
 
 void SetClipboardText(const std::string& text)

@@ -10,6 +10,7 @@
 #include "manager/telnet/term/SessionSettings.h"
 #include "tests/harness/HxTest.h"
 #include "tests/term_net/LoopbackPeer.h"
+#include "tests/term_session/SessionTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +21,11 @@
 
 namespace {
 
+using sessiontest::Session;
+
 const DWORD kWaitMs = 20000;
 const COLORREF kBlack = RGB(0, 0, 0);
 const COLORREF kCursor = RGB(0, 255, 0);
-
-struct SessionDeleter {
-    void operator()(IHMConsoleSession* s) const
-    {
-        if (s->IsRunning()) {
-            s->PostQuit();
-            s->Stop();
-        }
-        delete s;
-    }
-};
-using Session = std::unique_ptr<IHMConsoleSession, SessionDeleter>;
 
 HWND Other()
 {

@@ -11,6 +11,7 @@
 #include "manager/telnet/term/SessionSettings.h"
 #include "tests/harness/HxTest.h"
 #include "tests/term_net/LoopbackPeer.h"
+#include "tests/term_session/SessionTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+using sessiontest::Session;
 
 const DWORD kWaitMs = 20000;
 
@@ -55,18 +58,6 @@ const KeyCase kCases[] = {
     {4, false, VK_F11, false, false, "\033OZ", 0},
     {5, false, VK_F1, true, false, "\033[Y", 0},
 };
-
-struct SessionDeleter {
-    void operator()(IHMConsoleSession* s) const
-    {
-        if (s->IsRunning()) {
-            s->PostQuit();
-            s->Stop();
-        }
-        delete s;
-    }
-};
-using Session = std::unique_ptr<IHMConsoleSession, SessionDeleter>;
 
 void SaveDefaults(int linuxKeys, bool rxvtHomeEnd)
 {

@@ -11,6 +11,7 @@
 #include "manager/telnet/term/SessionSettings.h"
 #include "tests/harness/HxTest.h"
 #include "tests/term_net/LoopbackPeer.h"
+#include "tests/term_session/SessionTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +21,9 @@
 
 namespace {
 
-const DWORD kWaitMs = 20000;
+using sessiontest::Session;
 
-struct SessionDeleter {
-    void operator()(IHMConsoleSession* s) const
-    {
-        if (s->IsRunning()) {
-            s->PostQuit();
-            s->Stop();
-        }
-        delete s;
-    }
-};
-using Session = std::unique_ptr<IHMConsoleSession, SessionDeleter>;
+const DWORD kWaitMs = 20000;
 
 std::string Caption(HWND window)
 {

@@ -10,6 +10,7 @@
 #include "manager/telnet/term/SessionMessages.h"
 #include "manager/telnet/term/SessionSettings.h"
 #include "tests/harness/HxTest.h"
+#include "tests/term_session/SessionTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,11 @@
 
 namespace {
 
-const DWORD kWaitMs = 30000;
+using sessiontest::Session;
+using sessiontest::ClipboardText;
+using sessiontest::TelnetPort;
 
-int TelnetPort()
-{
-    return atoi(hxtest::Env("HX_TELNET_PORT").c_str());
-}
+const DWORD kWaitMs = 30000;
 
 HWND Parent()
 {
@@ -43,18 +43,6 @@ HWND Parent()
     return parent;
 }
 
-struct SessionDeleter {
-    void operator()(IHMConsoleSession* s) const
-    {
-        if (s->IsRunning()) {
-            s->PostQuit();
-            s->Stop();
-        }
-        delete s;
-    }
-};
-using Session = std::unique_ptr<IHMConsoleSession, SessionDeleter>;
-
 Session Open(const char* title, const char* address, int port)
 {
     Session s(HMCreateConsoleSession());
@@ -64,21 +52,6 @@ Session Open(const char* title, const char* address, int port)
     s->SetAddress(address, port);
     s->Start();
     return s;
-}
-
-std::string ClipboardText()
-{
-    std::string text;
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
-            text = p;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
 }
 
 // Copy All until the screen holds one of the texts; the whole copy.

@@ -15,6 +15,7 @@
 #include "manager/telnet/term/SessionSettings.h"
 #include "tests/harness/HxTest.h"
 #include "tests/term_net/LoopbackPeer.h"
+#include "tests/term_session/SessionTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -24,35 +25,11 @@
 
 namespace {
 
+using sessiontest::Session;
+using sessiontest::ClipboardText;
+
 const DWORD kWaitMs = 20000;
 const char kPrinter[] = "Hollix Test Printer";
-
-struct SessionDeleter {
-    void operator()(IHMConsoleSession* s) const
-    {
-        if (s->IsRunning()) {
-            s->PostQuit();
-            s->Stop();
-        }
-        delete s;
-    }
-};
-using Session = std::unique_ptr<IHMConsoleSession, SessionDeleter>;
-
-std::string ClipboardText()
-{
-    std::string text;
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
-            text = p;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
 
 void SaveDefaults(const char* printer)
 {
