@@ -18,7 +18,7 @@
 #include "manager/devices/HMDeviceVirtualAddPortDlg.h"
 #include "manager/devices/HMMemoDlg.h"
 #include "manager/devices/MemoTarget.h"
-#include "manager/telnet/HMConsoleMessages.h"
+#include "manager/common/HMConsoleMessages.h"
 #include "res/HollixManager/resource.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 #include "manager/devices/HMDeviceMessages.h"
 #include "manager/devices/HMMemoDlg.h"
 #include "manager/devices/MemoTarget.h"
-#include "manager/telnet/HMConsoleMessages.h"
+#include "manager/common/HMConsoleMessages.h"
 #include "res/HollixManager/resource.h"
 
 IMPLEMENT_DYNCREATE(CHMPortView, CFormView)

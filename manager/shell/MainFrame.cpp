@@ -18,7 +18,7 @@
 #include "manager/shell/HMToolsConfigDlg.h"
 #include "manager/shell/HMTopWindow.h"
 #include "manager/shell/SplashWnd.h"
-#include "manager/telnet/HMConsoleMessages.h"
+#include "manager/common/HMConsoleMessages.h"
 #include "manager/telnet/HMConsoleView.h"
 #include "res/HollixManager/resource.h"
 

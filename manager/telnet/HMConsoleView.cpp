@@ -3,7 +3,7 @@
 #include "manager/common/HMPaneHost.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/telnet/HMConsoleCombinationCommanderDlg.h"
-#include "manager/telnet/HMConsoleMessages.h"
+#include "manager/common/HMConsoleMessages.h"
 #include "res/HollixManager/resource.h"
 
 IMPLEMENT_DYNCREATE(CHMConsoleView, CFormView)

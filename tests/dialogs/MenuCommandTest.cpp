@@ -8,7 +8,7 @@
 #include "manager/devices/HMDeviceView.h"
 #include "manager/devices/HMPortView.h"
 #include "manager/shell/MainFrame.h"
-#include "manager/telnet/HMConsoleMessages.h"
+#include "manager/common/HMConsoleMessages.h"
 #include "res/HollixManager/DeviceDialogsRes.h"
 #include "res/HollixManager/MenuDialogsRes.h"
 #include "res/HollixManager/ParametersRes.h"

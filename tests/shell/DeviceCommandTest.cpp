@@ -12,7 +12,7 @@
 #include "manager/devices/HMDeviceView.h"
 #include "manager/devices/HMPortView.h"
 #include "manager/shell/MainFrame.h"
-#include "manager/telnet/HMConsoleMessages.h"
+#include "manager/common/HMConsoleMessages.h"
 #include "manager/telnet/HMConsoleView.h"
 #include "res/HollixManager/DeviceRecordsRes.h"
 #include "res/HollixManager/resource.h"

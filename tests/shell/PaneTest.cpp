@@ -15,7 +15,7 @@
 #include "manager/shell/HMSplitterWnd.h"
 #include "manager/shell/HMTopWindow.h"
 #include "manager/shell/MainFrame.h"
-#include "manager/telnet/HMConsoleMessages.h"
+#include "manager/common/HMConsoleMessages.h"
 #include "manager/telnet/HMConsoleSession.h"
 #include "manager/telnet/HMConsoleView.h"
 #include "res/HollixManager/resource.h"

@@ -9,7 +9,7 @@
 #include "manager/shell/HollixManagerDoc.h"
 #include "manager/shell/HollixManagerView.h"
 #include "manager/shell/MainFrame.h"
-#include "manager/telnet/HMConsoleMessages.h"
+#include "manager/common/HMConsoleMessages.h"
 #include "manager/telnet/HMConsoleSession.h"
 #include "manager/telnet/HMConsoleView.h"
 #include "manager/telnet/term/SessionMessages.h"

@@ -1,5 +1,6 @@
 #pragma once
-// Private messages that the console view receives.
+// Private messages that the console view receives; the panes and the frame send them, so they live
+// below all three.
 
 #define WM_HM_CONSOLE_LOGIN 2225           // wParam HM_LOGIN_STATE, lParam 1 logged in / 0 logged out
 #define WM_HM_CONNECT_PORT 2226            // wParam ConnectRequest*, sent
