@@ -63,10 +63,10 @@ std::string Folder()
     return hxtest::ProgramFolder();
 }
 
-std::string TodaysLog()
+std::string DayLog(const CTime& day)
 {
     CString text;
-    CHMDataManager::GetInstance()->ReadLogFile(CTime::GetCurrentTime(), &text, 1, -1);
+    CHMDataManager::GetInstance()->ReadLogFile(day, &text, 1, -1);
     return std::string(text);
 }
 
@@ -99,7 +99,8 @@ protected:
         WriteHostKeyCache({});
         RemoveDevices();
         g_refreshes = 0;
-        logStart = TodaysLog().size();
+        logDay = CTime::GetCurrentTime();
+        logStart = DayLog(logDay).size();
     }
 
     void TearDown() override { RemoveDevices(); }
@@ -164,7 +165,15 @@ protected:
     }
 
     // What the manager log got since the test began.
-    std::string NewLog() const { return TodaysLog().substr(logStart); }
+    // A test that runs past midnight goes on in the next day's file.
+    std::string NewLog() const
+    {
+        std::string log = DayLog(logDay).substr(logStart);
+        CTime now = CTime::GetCurrentTime();
+        if (now.GetDay() != logDay.GetDay() || now.GetMonth() != logDay.GetMonth() || now.GetYear() != logDay.GetYear())
+            log += DayLog(now);
+        return log;
+    }
 
     static Step Tick(int row)
     {
@@ -172,6 +181,7 @@ protected:
     }
 
     CHMDataManager* data = nullptr;
+    CTime logDay;
     size_t logStart = 0;
     TreeHost host;
 };
