@@ -12,6 +12,7 @@
 #include "res/HollixManager/ParametersRes.h"
 #include "tests/devices/ScpStandIn.h"
 #include "tests/dialogs/DialogDriver.h"
+#include "tests/dialogs/TreeHostStandIn.h"
 #include "tests/harness/HxTest.h"
 
 #include <gtest/gtest.h>
@@ -23,40 +24,6 @@ using namespace dlgtest;
 namespace {
 
 int g_refreshes = 0;
-
-LRESULT CALLBACK TreeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_HM_DEVICE_REFRESH)
-        ++g_refreshes;
-    return ::DefWindowProcA(window, message, wParam, lParam);
-}
-
-// Stands in for the main frame: its device tree counts the refreshes it is sent.
-class TreeHost : public IHMPaneHost {
-public:
-    TreeHost()
-    {
-        WNDCLASSA type = {};
-        type.lpfnWndProc = TreeProc;
-        type.hInstance = ::GetModuleHandleA(nullptr);
-        type.lpszClassName = "HxTestTree";
-        ::RegisterClassA(&type);
-        m_tree = ::CreateWindowA("HxTestTree", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                 type.hInstance, nullptr);
-        HMSetPaneHost(this);
-    }
-    ~TreeHost()
-    {
-        HMSetPaneHost(nullptr);
-        ::DestroyWindow(m_tree);
-    }
-    CWnd* GetView(int index) override { return index == HM_PANE_DEVICE_TREE ? CWnd::FromHandle(m_tree) : nullptr; }
-    BOOL IsLoggedIn() const override { return TRUE; }
-    int GetExternalTerminal() const override { return 0; }
-
-private:
-    HWND m_tree = nullptr;
-};
 
 std::string Folder()
 {
@@ -183,7 +150,7 @@ protected:
     CHMDataManager* data = nullptr;
     CTime logDay;
     size_t logStart = 0;
-    TreeHost host;
+    TreeHostStandIn host{WM_HM_DEVICE_REFRESH, &g_refreshes};
 };
 
 DWORD WINAPI TakeStoreLock(LPVOID)

@@ -8,6 +8,7 @@
 #include "manager/shell/HMFileImportExportDlg.h"
 #include "res/HollixManager/MenuDialogsRes.h"
 #include "tests/dialogs/DialogDriver.h"
+#include "tests/dialogs/TreeHostStandIn.h"
 #include "tests/harness/HxTest.h"
 
 #include <dlgs.h>
@@ -20,40 +21,6 @@ using namespace dlgtest;
 namespace {
 
 int g_reloads = 0;
-
-LRESULT CALLBACK TreeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_HM_DEVICE_RELOAD)
-        ++g_reloads;
-    return ::DefWindowProcA(window, message, wParam, lParam);
-}
-
-// Stands in for the main frame: its device tree counts the reloads it is asked for.
-class TreeHost : public IHMPaneHost {
-public:
-    TreeHost()
-    {
-        WNDCLASSA type = {};
-        type.lpfnWndProc = TreeProc;
-        type.hInstance = ::GetModuleHandleA(nullptr);
-        type.lpszClassName = "HxTestTree";
-        ::RegisterClassA(&type);
-        m_tree = ::CreateWindowA("HxTestTree", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                 type.hInstance, nullptr);
-        HMSetPaneHost(this);
-    }
-    ~TreeHost()
-    {
-        HMSetPaneHost(nullptr);
-        ::DestroyWindow(m_tree);
-    }
-    CWnd* GetView(int index) override { return index == HM_PANE_DEVICE_TREE ? CWnd::FromHandle(m_tree) : nullptr; }
-    BOOL IsLoggedIn() const override { return TRUE; }
-    int GetExternalTerminal() const override { return 0; }
-
-private:
-    HWND m_tree = nullptr;
-};
 
 // Types a path into the system's file chooser with this title and takes it.
 dlgtest::Step Choose(const char* title, std::string path)
@@ -143,7 +110,7 @@ protected:
 
     CHMDataManager* data = nullptr;
     std::string folder;
-    TreeHost host;
+    TreeHostStandIn host{WM_HM_DEVICE_RELOAD, &g_reloads};
 };
 
 } // namespace
