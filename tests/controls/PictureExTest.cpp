@@ -291,9 +291,8 @@ TEST_F(PictureExTest, NextFrameIsDrawnOnlyOnTheWindowsThread)
     EXPECT_FALSE(picture.Draw());
     EXPECT_EQ(picture.Surface(8, 8), RGB(255, 0, 0)) << "the first frame is drawn at once";
     // Without dispatching anything, wait for the thread's turn to arrive in this thread's queue.
-    DWORD start = ::GetTickCount();
-    while (!(HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) && ::GetTickCount() - start < 20000)
-        ::Sleep(1);
+    if (!(HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE))
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20000, QS_POSTMESSAGE);
     EXPECT_TRUE(HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) << "no turn was posted";
     EXPECT_EQ(picture.Surface(8, 8), RGB(255, 0, 0)) << "drawn by another thread";
     EXPECT_TRUE(hxtest::WaitUntil([&] { return picture.Surface(8, 8) == RGB(0, 255, 0); }, 20000));

@@ -541,8 +541,15 @@ TEST(Proxy, RefusalReadInTheCloseNoticeStopsTheLoop)
     // Until it has all arrived, without dispatching the notices that would read it first.
     u_long waiting = 0;
     DWORD start = GetTickCount();
-    while (ioctlsocket(handle, FIONREAD, &waiting) == 0 && waiting < refusal.size() && GetTickCount() - start < 20000)
-        Sleep(1);
+    while (ioctlsocket(handle, FIONREAD, &waiting) == 0 && waiting < refusal.size() && GetTickCount() - start < 20000) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(handle, &readable);
+        timeval bound = {1, 0};
+        select(0, &readable, nullptr, nullptr, &bound);  // returns at once while bytes are there
+        if (waiting > 0)
+            SwitchToThread();  // part of it has come: let the sender's side go on
+    }
     EXPECT_GE(waiting, refusal.size());
     s.network.SelectResult(handle, NETEVENT_CLOSE);
     EXPECT_EQ(s.fatal, std::vector<std::string>{"Proxy error: Error while communicating with proxy"});
