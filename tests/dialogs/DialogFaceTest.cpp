@@ -1,5 +1,5 @@
 // Every skinned dialog as it first shows on the screen: each bitmap button drawn, the face over the
-// whole dialog. The picture is taken from the screen of the test's display, as a user would see it.
+// whole dialog. The picture is the one the dialog hands the test's display, as a user would see it.
 // The test's pointer stays away from the dialogs, as a user's often does. With HX_SHOT_DIR set (a
 // Windows path such as Z:\tmp\shots) each capture is also kept as a bitmap.
 

@@ -40,12 +40,15 @@ Image Capture(HWND window)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = ::GetDC(nullptr);
+    // The window's own picture, children included: the windows of other test programs (each under
+    // a Wine server of its own, so above or below this one as the X server stacks them) cannot
+    // cover it, and what the dialog failed to paint still shows as missing.
+    HDC screen = ::GetWindowDC(window);
     HDC memory = ::CreateCompatibleDC(screen);
     void* bits = nullptr;
     HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, image.width, image.height, screen, rect.left, rect.top, SRCCOPY);
+    ::BitBlt(memory, 0, 0, image.width, image.height, screen, 0, 0, SRCCOPY);
     ::GdiFlush();
     const uint32_t* data = static_cast<const uint32_t*>(bits);
     image.pixels.assign(data, data + static_cast<size_t>(image.width) * image.height);
@@ -54,7 +57,7 @@ Image Capture(HWND window)
     ::SelectObject(memory, old);
     ::DeleteObject(bitmap);
     ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
+    ::ReleaseDC(window, screen);
     return image;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What a window of the test's display really shows, taken from the screen, and the checks of a
-// skinned dialog's first picture.
+// What a window of the test's display really shows (the picture it hands the display, which other
+// programs' windows cannot cover), and the checks of a skinned dialog's first picture.
 
 #include <windows.h>
 
@@ -19,7 +19,7 @@ struct Image {
     int Colours(RECT area, int limit = 8) const;
 };
 
-// The screen under the window's rectangle.
+// What the window shows of itself, frame and children included, as the display gets it.
 Image Capture(HWND window);
 // The pixels of a bitmap.
 Image FromBitmap(HBITMAP bitmap);
