@@ -3,6 +3,7 @@
 # on 127.0.0.1, unpacked from their Debian packages (no service is installed or started), then the
 # Windows test against them; every peer is ended by its process id.
 #   live.sh test.exe        (HX_WINE_RUN in the environment)
+#   HX_PEERS_ONLY=1 live.sh test.exe   only unpacks the peers
 set -u
 exe=$1
 # The peers are run from the cache, so it lives under the build folder, owned by whoever runs the
@@ -20,6 +21,8 @@ if [ ! -x "$root/usr/sbin/telnetd" ] || [ ! -x "$root/usr/sbin/danted" ] ||
   for deb in "$cache"/*.deb; do dpkg-deb -x "$deb" "$root" || exit 1; done
 fi
 flock -u 9
+# A caller that enters a network namespace first has the peers unpacked while it can still download.
+[ "${HX_PEERS_ONLY:-0}" = 1 ] && exit 0
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/hxnet.XXXXXX")
 pids=()
