@@ -1,0 +1,126 @@
+// A session whose device address is a name that does not resolve ends alone with its box, while a
+// session beside it goes on. Run by in-netns.sh in a network namespace of its own, so that the
+// lookup never leaves the machine; the other session's peer is on its loopback.
+#include <winsock2.h>
+#include <windows.h>
+
+#include "manager/datastore/HMDataManager.h"
+#include "manager/telnet/HMConsoleSession.h"
+#include "manager/telnet/term/SessionConfig.h"
+#include "manager/telnet/term/SessionSettings.h"
+#include "tests/harness/HxTest.h"
+#include "tests/term_net/LoopbackPeer.h"
+#include "tests/term_session/SessionTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using sessiontest::Session;
+
+const DWORD kWaitMs = 20000;
+const char kUnknownHost[] = "no-such-host.invalid";
+
+BOOL CALLBACK CollectStatic(HWND child, LPARAM out)
+{
+    char cls[32] = {}, buffer[1024] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    GetWindowTextA(child, buffer, sizeof buffer);
+    if (lstrcmpiA(cls, "Static") == 0 && buffer[0])
+        *reinterpret_cast<std::string*>(out) += buffer;
+    return TRUE;
+}
+
+std::string BoxText(HWND box)
+{
+    std::string text;
+    EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
+std::string Caption(HWND window)
+{
+    char buffer[512] = {};
+    GetWindowTextA(window, buffer, sizeof buffer);
+    return buffer;
+}
+
+HWND Parent()
+{
+    static HWND parent = nullptr;
+    if (parent)
+        return parent;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "HxLookupParent";
+    RegisterClassA(&wc);
+    parent = CreateWindowA("HxLookupParent", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 1000, 720, nullptr,
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
+    return parent;
+}
+
+Session Open(const char* title, const char* address, int port)
+{
+    Session s(HMCreateConsoleSession());
+    s->Setup(title, Parent());
+    s->SetAddress(address, port);
+    s->Start();
+    return s;
+}
+
+// A line typed into the session's window reaches its peer.
+bool TypedLineArrives(IHMConsoleSession* s, LoopbackPeer& peer, const std::string& line)
+{
+    for (char c : line + "\r")
+        PostMessageA(s->GetWindow(), WM_CHAR, static_cast<unsigned char>(c), 1);
+    return peer.ReadUntil(line, kWaitMs).find(line) != std::string::npos;
+}
+
+class SessionLookupTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        CHMDataManager::GetInstance()->InitDataFolders();
+        HMInstallTelnetSessions();
+        // Lines go out as typed, whatever the peer negotiates.
+        SessionConfig cfg;
+        settings_load("", 0, &cfg);
+        cfg.LocalEcho = TRISTATE_FORCE_OFF;
+        cfg.LocalEdit = TRISTATE_FORCE_OFF;
+        ASSERT_EQ(settings_save("", 0, &cfg), "");
+    }
+};
+
+TEST_F(SessionLookupTest, AnUnresolvableNameEndsOnlyItsOwnSession)
+{
+    LoopbackPeer peer;
+    const int port = peer.Listen();
+    Session good = Open("G", "127.0.0.1", port);
+    ASSERT_TRUE(peer.Accept(kWaitMs));
+    HWND goodWindow = hxtest::WaitForWindow("127.0.0.1 - G", kWaitMs);
+    ASSERT_NE(goodWindow, nullptr);
+
+    Session bad = Open("U", kUnknownHost, 23);
+    HWND box = hxtest::WaitForWindow("U Error", kWaitMs, "#32770");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(BoxText(box), std::string("Unable to open connection to\n") + kUnknownHost + "\nHost not found");
+    // The other session works on while the box is open.
+    EXPECT_TRUE(TypedLineArrives(good.get(), peer, "while-open"));
+
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return !bad->IsRunning(); }, kWaitMs));
+    EXPECT_EQ(bad->GetWindow(), nullptr);
+    EXPECT_EQ(FindWindowA(nullptr, "U"), nullptr);
+    EXPECT_EQ(FindWindowA(nullptr, "U (inactive)"), nullptr);
+
+    EXPECT_TRUE(good->IsRunning());
+    EXPECT_EQ(Caption(goodWindow), "127.0.0.1 - G");
+    EXPECT_TRUE(TypedLineArrives(good.get(), peer, "after-close"));
+}
+
+} // namespace
