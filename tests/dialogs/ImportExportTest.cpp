@@ -58,10 +58,7 @@ DWORD WINAPI HoldLockUntilStopAsked(LPVOID param)
     LockHolder* holder = static_cast<LockHolder*>(param);
     CHMFile::Lock lock;
     ::SetEvent(holder->held);
-    DWORD start = ::GetTickCount();
-    while (!holder->dialog->IsStopRequested() && ::GetTickCount() - start < 20000)
-        ::Sleep(5);
-    holder->sawStop = holder->dialog->IsStopRequested() != FALSE;
+    holder->sawStop = hxtest::WaitUntil([holder] { return holder->dialog->IsStopRequested() != FALSE; }, 20000);
     return 0;
 }
 

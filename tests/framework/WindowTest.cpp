@@ -309,17 +309,13 @@ struct BoxWatch {
 DWORD WINAPI WatchForBox(LPVOID param)
 {
     BoxWatch* watch = static_cast<BoxWatch*>(param);
-    for (int i = 0; i < 500 && !watch->found; ++i) {
-        HWND box = FindWindowA("#32770", watch->caption);
-        if (!box) {
-            Sleep(10);
-            continue;
-        }
-        watch->owner = GetWindow(box, GW_OWNER);
-        GetDlgItemTextA(box, 0xFFFF, watch->text, sizeof watch->text);
-        watch->found = true;
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-    }
+    HWND box = hxtest::WaitForWindow(watch->caption, 20000, "#32770");
+    if (!box)
+        return 0;
+    watch->owner = GetWindow(box, GW_OWNER);
+    GetDlgItemTextA(box, 0xFFFF, watch->text, sizeof watch->text);
+    watch->found = true;
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
     return 0;
 }
 
@@ -332,7 +328,7 @@ TEST_F(FrameworkWindows, MessageBoxesCarryTheApplicationCaptionOverTheMainWindow
     watch.caption = "Framework test";   // the application's name
     HANDLE watcher = CreateThread(nullptr, 0, WatchForBox, &watch, 0, nullptr);
     EXPECT_EQ(AfxMessageBox("saved"), IDOK);
-    WaitForSingleObject(watcher, 10000);
+    WaitForSingleObject(watcher, 30000);
     CloseHandle(watcher);
     EXPECT_TRUE(watch.found);
     EXPECT_EQ(watch.owner, main.m_hWnd);

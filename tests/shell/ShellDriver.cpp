@@ -1,6 +1,7 @@
 #include "tests/shell/ShellDriver.h"
 
 #include "manager/common/HMCommon.h"
+#include "tests/harness/HxTest.h"
 
 #include <cstring>
 #include <ctime>
@@ -77,15 +78,14 @@ std::vector<HWND> ProcessWindows(DWORD processId, bool visibleOnly)
 
 HWND WaitForDialog(DWORD processId, const char* caption, DWORD ms)
 {
-    DWORD start = GetTickCount();
-    for (;;) {
+    HWND found = nullptr;
+    hxtest::WaitUntil([&] {
         for (HWND window : ProcessWindows(processId, true))
             if (ClassOf(window) == "#32770" && TextOf(window) == caption)
-                return window;
-        if (GetTickCount() - start >= ms)
-            return nullptr;
-        Sleep(50);
-    }
+                found = window;
+        return found != nullptr;
+    }, ms);
+    return found;
 }
 
 std::string DialogText(HWND dialog)

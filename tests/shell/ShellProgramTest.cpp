@@ -42,17 +42,6 @@ void InstallStandIn()
     CopyFileA(self, (Folder() + "HollixSysLog.exe").c_str(), FALSE);
 }
 
-bool WaitFor(const std::function<bool()>& condition, DWORD ms)
-{
-    DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start >= ms)
-            return false;
-        Sleep(50);
-    }
-    return true;
-}
-
 // Waits until the window's thread has handled every message posted to it before this call: a
 // marker posted behind them (a changed text limit of one of the dialog's edit boxes, put back
 // afterwards) shows when their turn has passed.
@@ -69,10 +58,10 @@ bool PostedMessagesHandled(HWND dialog, DWORD ms = 20000)
         return SendMessageTimeoutA(edit, EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, 1000, &now) && now == expected;
     };
     PostMessageA(edit, EM_SETLIMITTEXT, limit + 1, 0);
-    bool handled = WaitFor([&] { return !IsWindow(edit) || limitIs(limit + 1); }, ms);
+    bool handled = hxtest::WaitUntil([&] { return !IsWindow(edit) || limitIs(limit + 1); }, ms);
     if (IsWindow(edit)) {
         PostMessageA(edit, EM_SETLIMITTEXT, limit, 0);
-        WaitFor([&] { return limitIs(limit); }, ms);
+        hxtest::WaitUntil([&] { return limitIs(limit); }, ms);
     }
     return handled;
 }
@@ -110,7 +99,7 @@ public:
         if (!dialog)
             return false;
         TypePassword(dialog, password);
-        return WaitFor([&] { return !IsWindow(dialog); }, 10000);
+        return hxtest::WaitUntil([&] { return !IsWindow(dialog); }, 10000);
     }
     bool Logout()
     {
@@ -119,7 +108,7 @@ public:
         if (!box)
             return false;
         PressButton(box, IDYES);
-        return WaitFor([&] { return !IsWindow(box); }, 10000);
+        return hxtest::WaitUntil([&] { return !IsWindow(box); }, 10000);
     }
     bool Close(DWORD ms = 20000)
     {
@@ -209,12 +198,12 @@ TEST(ShellProgram, SplashLoginPanesSyslogCopyDataAndExit)
     ASSERT_TRUE(box);
     EXPECT_NE(DialogText(box).find("Login incorrect!"), std::string::npos);
     PressButton(box, IDOK);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(box); }, 5000));
     EXPECT_TRUE(IsWindow(login));
 
     manager.TypePassword(login, "marlupe");
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(login); }, 10000));
-    EXPECT_TRUE(WaitFor([&] { return LogHas(Folder(), "User Login"); }, 5000));
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(login); }, 10000));
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return LogHas(Folder(), "User Login"); }, 5000));
     EXPECT_EQ(TreeItemCount(main), 4) << "Hollix, Devices, NT Device, Groups";
 
     // While logged in the window cannot be closed.
@@ -229,14 +218,14 @@ TEST(ShellProgram, SplashLoginPanesSyslogCopyDataAndExit)
 
     // Syslog program: started, restarted within one watchdog period after it dies, stopped.
     PostMessageA(main, WM_COMMAND, kSyslogStartStop, 0);
-    ASSERT_TRUE(WaitFor([] { return SyslogProcessId() != 0; }, 15000));
+    ASSERT_TRUE(hxtest::WaitUntil([] { return SyslogProcessId() != 0; }, 15000));
     DWORD first = SyslogProcessId();
     HANDLE firstProcess = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, first);
     ASSERT_TRUE(firstProcess);
     TerminateProcess(firstProcess, 1);
     WaitForSingleObject(firstProcess, 5000);
     CloseHandle(firstProcess);
-    EXPECT_TRUE(WaitFor([&] { DWORD id = SyslogProcessId(); return id != 0 && id != first; }, 8000))
+    EXPECT_TRUE(hxtest::WaitUntil([&] { DWORD id = SyslogProcessId(); return id != 0 && id != first; }, 8000))
         << "not restarted within the watchdog period";
     DWORD restarted = SyslogProcessId();
 
@@ -261,7 +250,7 @@ TEST(ShellProgram, SplashLoginPanesSyslogCopyDataAndExit)
     // Log-out empties the panes; a detected line is then ignored.
     ASSERT_TRUE(manager.Logout());
     // The log-out first ends the console sessions, each given a while of its own to stop.
-    EXPECT_TRUE(WaitFor([&] { return LogHas(Folder(), "User Logout"); }, 30000));
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return LogHas(Folder(), "User Logout"); }, 30000));
     EXPECT_EQ(TreeItemCount(main), 0);
     size_t before = ManagerLogLines(Folder()).size();
     SendCopyData(main, 8028, "dev1", "console1");
@@ -281,7 +270,7 @@ TEST(ShellProgram, HungSyslogProgramIsEndedWhenHollixManagerCloses)
     ASSERT_TRUE(manager.Login());
     HWND main = manager.Main();
     PostMessageA(main, WM_COMMAND, kSyslogStartStop, 0);
-    ASSERT_TRUE(WaitFor([] { return SyslogProcessId() != 0; }, 15000));
+    ASSERT_TRUE(hxtest::WaitUntil([] { return SyslogProcessId() != 0; }, 15000));
     HANDLE standIn = OpenProcess(SYNCHRONIZE, FALSE, SyslogProcessId());
     ASSERT_TRUE(manager.Logout());
     EXPECT_TRUE(manager.Close(30000)) << "a hung syslog program hangs HollixManager";
@@ -299,9 +288,9 @@ TEST(ShellProgram, WatchdogReportsAMissingProgramOneBoxAtATime)
     ASSERT_TRUE(manager.Start());
     ASSERT_TRUE(manager.Login());
     PostMessageA(manager.Main(), WM_COMMAND, kSyslogStartStop, 0);
-    ASSERT_TRUE(WaitFor([] { return SyslogProcessId() != 0; }, 15000));
+    ASSERT_TRUE(hxtest::WaitUntil([] { return SyslogProcessId() != 0; }, 15000));
     std::string program = Folder() + "HollixSysLog.exe";
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(hxtest::WaitUntil([&] {
         DWORD id = SyslogProcessId();
         if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
             TerminateProcess(process, 1);
@@ -313,17 +302,21 @@ TEST(ShellProgram, WatchdogReportsAMissingProgramOneBoxAtATime)
     HWND box = WaitForDialog(manager.Id(), kMainTitle, 10000);
     ASSERT_TRUE(box) << "the watchdog did not report the missing program";
     EXPECT_NE(DialogText(box).find("Syslog program does not exist!"), std::string::npos);
-    Sleep(11000);
-    int boxes = 0;
-    for (HWND window : ProcessWindows(manager.Id(), true)) {
-        char text[64] = "";
-        GetWindowTextA(window, text, sizeof text);
-        if (strcmp(text, kMainTitle) == 0 && window != manager.Main())
-            ++boxes;
-    }
-    EXPECT_EQ(boxes, 1);
+    auto boxes = [&] {
+        int count = 0;
+        for (HWND window : ProcessWindows(manager.Id(), true)) {
+            char text[64] = "";
+            GetWindowTextA(window, text, sizeof text);
+            if (strcmp(text, kMainTitle) == 0 && window != manager.Main())
+                ++count;
+        }
+        return count;
+    };
+    // Two more watchdog periods (5 s each) pass with the box still up: a second box fails at once.
+    EXPECT_FALSE(hxtest::WaitUntil([&] { return boxes() > 1; }, 11000)) << "a second box while the first is up";
+    EXPECT_EQ(boxes(), 1);
     PressButton(box, IDOK);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(box); }, 5000));
     // Sent, not posted: once it returns monitoring is off, and a box of a tick that came before the
     // stop is already there (the stop ran inside its loop); that box is answered too.
     DWORD_PTR result = 0;
@@ -335,7 +328,7 @@ TEST(ShellProgram, WatchdogReportsAMissingProgramOneBoxAtATime)
         if (strcmp(text, kMainTitle) != 0 || strcmp(cls, "#32770") != 0)
             continue;
         PressButton(window, IDOK);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(window); }, 10000)) << "the late box stays";
+        ASSERT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(window); }, 10000)) << "the late box stays";
     }
     ASSERT_TRUE(manager.Logout());
     EXPECT_TRUE(manager.Close());
@@ -347,7 +340,7 @@ TEST(ShellProgram, KeyEndsTheSplashAndMissingSyslogProgramIsReported)
     Manager manager;
     ASSERT_TRUE(manager.Start());
     HWND splash = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(hxtest::WaitUntil([&] {
         for (HWND window : ProcessWindows(manager.Id(), true)) {
             char text[64] = "";
             GetWindowTextA(window, text, sizeof text);
@@ -359,7 +352,7 @@ TEST(ShellProgram, KeyEndsTheSplashAndMissingSyslogProgramIsReported)
     // The key is taken as soon as the message loop runs; the splash then goes and announces the
     // start-up once: a second announcement would open a second log-in dialog.
     PostMessageA(splash, WM_KEYDOWN, 'A', 0);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(splash); }, 10000));
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(splash); }, 10000));
     HWND firstLogin = manager.WaitForLoginDialog(10000);
     ASSERT_TRUE(firstLogin);
     // A second announcement queued with the first would have been handled by now.
@@ -387,7 +380,7 @@ TEST(ShellProgram, KeyEndsTheSplashAndMissingSyslogProgramIsReported)
         ASSERT_TRUE(box);
         EXPECT_NE(DialogText(box).find("Syslog program does not exist!"), std::string::npos);
         PressButton(box, IDOK);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
+        ASSERT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(box); }, 5000));
     }
     ASSERT_TRUE(manager.Logout());
     PostMessageA(manager.Main(), WM_SYSKEYDOWN, VK_F4, altF4);
@@ -435,9 +428,9 @@ TEST(ShellProgram, ChangePasswordChecksAndStores)
         ASSERT_TRUE(box) << c.message;
         EXPECT_NE(DialogText(box).find(c.message), std::string::npos) << DialogText(box);
         PressButton(box, IDOK);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
+        ASSERT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(box); }, 5000));
     }
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the dialog ends after a change";
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(dialog); }, 5000)) << "the dialog ends after a change";
     ASSERT_TRUE(manager.Logout());
     PostMessageA(main, WM_COMMAND, 32783, 0);
     HWND login = manager.WaitForLoginDialog();
@@ -446,9 +439,9 @@ TEST(ShellProgram, ChangePasswordChecksAndStores)
     HWND refused = WaitForDialog(manager.Id(), kMainTitle, 10000);
     ASSERT_TRUE(refused) << "the old password still logs in";
     PressButton(refused, IDOK);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(refused); }, 5000));
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(refused); }, 5000));
     manager.TypePassword(login, "new1");
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(login); }, 10000));
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(login); }, 10000));
     ASSERT_TRUE(manager.Logout());
     EXPECT_TRUE(manager.Close());
 }

@@ -19,6 +19,7 @@ std::string Folder()
 LRESULT CALLBACK StandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kStopRequest) {
+        // A hung syslog program: it never answers again, so there is nothing to wait for.
         if (GetFileAttributesA((Folder() + "standin.hang").c_str()) != INVALID_FILE_ATTRIBUTES)
             Sleep(INFINITE);
         DestroyWindow(window);

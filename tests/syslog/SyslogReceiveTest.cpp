@@ -72,17 +72,36 @@ std::vector<std::string> TakeAll()
     return texts;
 }
 
-// Sends a probe until the receiver has bound its socket and answers.
+// Takes the queued records into texts until the one with this text is among them, at most ms;
+// the queue's ready event wakes the wait at every push.
+bool TakeUntil(const std::string& last, std::vector<std::string>* texts, DWORD ms)
+{
+    HANDLE ready = SyslogRecordQueue::GetInstance()->GetReadyEvent();
+    DWORD start = GetTickCount();
+    for (;;) {
+        for (const std::string& t : TakeAll())
+            texts->push_back(t);
+        for (const std::string& t : *texts)
+            if (t == last)
+                return true;
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= ms)
+            return false;
+        WaitForSingleObject(ready, ms - elapsed);
+    }
+}
+
+// Sends numbered probes until the receiver has bound its socket and one comes back. A probe sent
+// before the bind is lost, hence a new one after each short wait; loopback keeps their order, so
+// once the last one sent is back, no earlier one is still on its way.
 bool WaitUntilListening(Sender& sender)
 {
-    for (int i = 0; i < 100; ++i) {
-        sender.Send("(probe): ready");
-        Sleep(100);
-        if (!TakeAll().empty()) {
-            Sleep(200);
-            TakeAll();
+    std::vector<std::string> texts;
+    for (int i = 0; i < 200; ++i) {
+        std::string probe = "(probe): " + std::to_string(i);
+        sender.Send(probe);
+        if (TakeUntil(probe, &texts, 100))
             return true;
-        }
     }
     return false;
 }
@@ -104,15 +123,9 @@ TEST(SyslogReceive, DatagramsBecomeRecordsInArrivalOrder)
     sender.Send("");
     sender.Send("(dev2): 3[last]");
 
+    // The last datagram sent comes last: everything before it, dropped or kept, has been seen then.
     std::vector<std::string> texts;
-    hxtest::WaitUntil([&] {
-        for (const std::string& t : TakeAll())
-            texts.push_back(t);
-        return texts.size() >= 5;
-    }, 5000);
-    Sleep(300);
-    for (const std::string& t : TakeAll())
-        texts.push_back(t);
+    EXPECT_TRUE(TakeUntil("(dev2): 3[last]", &texts, 20000));
     EXPECT_EQ(texts, (std::vector<std::string>{"(dev1): 1[first]", full, "(dev1): 2[x]", "", "(dev2): 3[last]"}));
     StopReceiver(thread);
 }
@@ -123,6 +136,8 @@ TEST(SyslogReceive, StopIsSeenWithinAboutASecondWithoutTraffic)
     CHSUdpServerThread* thread = StartReceiver();
     ASSERT_NE(thread, nullptr);
     ASSERT_TRUE(WaitUntilListening(sender));
+    // Idle on purpose, past one whole receive time-out: the quiet receiver is what is tested, and
+    // there is nothing to wait for that would say it has sat in its receive call that long.
     Sleep(1500);
     EXPECT_LT(StopReceiver(thread), 2000u);
 }

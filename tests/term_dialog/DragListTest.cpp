@@ -2,6 +2,7 @@
 
 #include "manager/telnet/ControlLayout.h"
 #include "manager/telnet/DialogControlOps.h"
+#include "tests/harness/HxTest.h"
 #include "tests/term_dialog/ConfigDriver.h"
 #include "tests/term_dialog/TermDialogTest.h"
 
@@ -30,18 +31,6 @@ INT_PTR CALLBACK DragProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (g_state && g_state->hwnd == hwnd)
         return layout_handle_message(g_state, msg, wParam, lParam);
     return FALSE;
-}
-
-// Polls the condition from the input thread, at most ms.
-bool PollUntil(const std::function<bool()>& condition, DWORD ms)
-{
-    DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > ms)
-            return false;
-        Sleep(20);
-    }
-    return true;
 }
 
 DWORD WINAPI RunScript(LPVOID script)
@@ -133,7 +122,7 @@ protected:
             SetCursorPos(start.x, start.y);
             Mouse(MOUSEEVENTF_LEFTDOWN);
             // Past the drag threshold, until the placeholder item shows the drag has begun.
-            bool begun = PollUntil([&] {
+            bool begun = hxtest::WaitUntil([&] {
                 static int step = 0;
                 step = (step + 1) % 4;
                 SetCursorPos(start.x + 6 + step * 2, start.y);   // along the item: the drag takes the item under it
@@ -148,7 +137,7 @@ protected:
                 Mouse(MOUSEEVENTF_MOVE);
             }
             Mouse(MOUSEEVENTF_LEFTUP);
-            ok = begun && PollUntil([&] { return count() == 5 && g_changes > changesBefore; }, 10000);
+            ok = begun && hxtest::WaitUntil([&] { return count() == 5 && g_changes > changesBefore; }, 10000);
             done = true;
         };
         HANDLE thread = CreateThread(nullptr, 0, RunScript, &script, 0, nullptr);

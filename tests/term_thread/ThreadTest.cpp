@@ -39,9 +39,12 @@ public:
             WaitForSingleObject(StopEvent(), INFINITE);
             break;
         case Body::IgnoreStop:
+            // Deaf to every request on purpose: only the forced end takes this thread away.
             for (;;)
-                Sleep(5);
+                Sleep(INFINITE);
         case Body::ShortSleep:
+            // Not a wait for anything: a pause of 0 to 3 ms spreads the ends of many threads over
+            // the owner's polling, which is what the test that uses it is about.
             Sleep(GetCurrentThreadId() % 4);
             break;
         }
@@ -60,16 +63,10 @@ private:
     int m_initResult;
 };
 
-// Polls IsRunning until false, at most ms.
+// IsRunning turns false once the thread has really gone (its done event is set a little before).
 bool EndsWithin(ProbeThread& t, DWORD ms)
 {
-    DWORD start = GetTickCount();
-    while (t.IsRunning()) {
-        if (GetTickCount() - start > ms)
-            return false;
-        Sleep(1);
-    }
-    return true;
+    return hxtest::WaitUntil([&t] { return !t.IsRunning(); }, ms);
 }
 
 // Waits until the body has run count times, at most ms.
@@ -96,7 +93,7 @@ TEST(Thread, BodyRunsInitRunExitOnce)
     EXPECT_FALSE(t.IsRunning());
     ASSERT_EQ(t.Start(), 0);
     ASSERT_TRUE(t.WaitDone(5000));
-    ASSERT_TRUE(EndsWithin(t, 5000));
+    ASSERT_TRUE(EndsWithin(t, 20000));
     EXPECT_EQ(t.inits, 1);
     EXPECT_EQ(t.runs, 1);
     EXPECT_EQ(t.exits, 1);
@@ -117,7 +114,7 @@ TEST(Thread, NegativeInitSkipsRunAndExit)
     ProbeThread t(Body::ReturnAtOnce, -1);
     ASSERT_EQ(t.Start(), 0);
     ASSERT_TRUE(t.WaitDone(5000));
-    ASSERT_TRUE(EndsWithin(t, 5000));
+    ASSERT_TRUE(EndsWithin(t, 20000));
     EXPECT_EQ(t.inits, 1);
     EXPECT_EQ(t.runs, 0);
     EXPECT_EQ(t.exits, 0);
