@@ -10,6 +10,12 @@ build=$(cd "$build" && pwd)
 source "$here/xvfb.sh"
 source "$here/wine-env.sh" || { echo "No build can run here: no test ran" >&2; exit 1; }
 echo "Wine: $HX_WINE_WHY; builds to test: $HX_WINE_TARGETS"
+# A full disk makes Wine fail in ways that say nothing of the cause: say it first.
+for place in "$build" "${TMPDIR:-/tmp}"; do
+  free_kb=$(df -Pk "$place" 2>/dev/null | awk 'NR==2 {print $4}')
+  [ -n "$free_kb" ] && [ "$free_kb" -lt 4000000 ] &&
+    echo "Warning: only $((free_kb / 1024)) MB free under $place: Wine and the tests may fail for want of space" >&2
+done
 
 export HX_WINE_TEMPLATE=${HX_WINE_TEMPLATE:-$(cd "$here/.." && pwd)/build/wine-template-$HX_WINE_MODE}
 "$here/wine-template.sh" "$HX_WINE_TEMPLATE" || exit 1
