@@ -9,6 +9,7 @@
 #include "manager/telnet/term/SessionConfig.h"
 #include "manager/telnet/term/SessionSettings.h"
 #include "tests/harness/HxTest.h"
+#include "tests/shell/ShellDriver.h"
 #include "tests/term_net/LoopbackPeer.h"
 #include "tests/term_session/SessionTestKit.h"
 
@@ -121,6 +122,22 @@ TEST_F(SessionLookupTest, AnUnresolvableNameEndsOnlyItsOwnSession)
     EXPECT_TRUE(good->IsRunning());
     EXPECT_EQ(Caption(goodWindow), "127.0.0.1 - G");
     EXPECT_TRUE(TypedLineArrives(good.get(), peer, "after-close"));
+}
+
+// Close All or log-out while the box is open: the quit ends the box and the thread, which takes
+// its window with it.
+TEST_F(SessionLookupTest, QuitWhileItsBoxIsOpenEndsTheSession)
+{
+    Session s = Open("Q", kUnknownHost, 23);
+    HWND box = hxtest::WaitForWindow("Q Error", kWaitMs, "#32770");
+    ASSERT_NE(box, nullptr);
+    HWND window = GetWindow(box, GW_OWNER);
+    s->PostQuit();
+    s->Stop();
+    EXPECT_FALSE(s->IsRunning());
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_FALSE(window != nullptr && IsWindow(window));
+    EXPECT_FALSE(shelltest::LogHas(hxtest::ProgramFolder(), "ended by force"));
 }
 
 } // namespace
