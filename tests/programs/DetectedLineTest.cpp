@@ -88,13 +88,13 @@ void NoWindowManager()
     RegCloseKey(key);
 }
 
-// A real device "dev1" whose enabled port "console1" is the telnet server on loopback.
+// A real device "장비1" whose enabled port "콘솔1" is the telnet server on loopback.
 void StoreDevice(int telnetPort)
 {
     CHMDataManager* data = CHMDataManager::GetInstance();
     data->InitDataFolders();
     DeviceInfo device;
-    device.name = "dev1";
+    device.name = "장비1";
     device.ip = "127.0.0.1";
     ASSERT_TRUE(data->WriteDeviceSection(DEVICE_KIND_REL, &device));
     PortInfo port;
@@ -103,9 +103,9 @@ void StoreDevice(int telnetPort)
     port.benable = "1";
     port.protocol = "0";
     port.destport = std::to_string(telnetPort).c_str();
-    port.porttitle = "console1";
+    port.porttitle = "콘솔1";
     port.device_ip = "127.0.0.1";
-    ASSERT_TRUE(data->AppendPort(DEVICE_KIND_REL, "dev1", port));
+    ASSERT_TRUE(data->AppendPort(DEVICE_KIND_REL, "장비1", port));
 }
 
 HWND MainWindow(DWORD process)
@@ -209,22 +209,22 @@ TEST(DetectedLine, OpensTheTerminalOfThatPortInHollixManager)
     const DWORD syslog = SyslogProcessId();
     ASSERT_TRUE(SyslogReceives());
 
-    ASSERT_TRUE(SendSyslog("<13>(dev1): console1[link down]"));
+    ASSERT_TRUE(SendSyslog("<13>(장비1): 콘솔1[link down]"));
     ASSERT_TRUE(hxtest::WaitUntil([&] { return !CaptionedWindows(syslog, kDetectTitle).empty(); }, kWaitMs));
     std::vector<HWND> dialogs = CaptionedWindows(syslog, kDetectTitle);
     ASSERT_EQ(dialogs.size(), 1u);
     HWND dialog = dialogs[0];
-    EXPECT_EQ(ItemText(dialog, 1004), "dev1");
-    EXPECT_EQ(ItemText(dialog, 1005), "console1");
+    EXPECT_EQ(ItemText(dialog, 1004), "장비1");
+    EXPECT_EQ(ItemText(dialog, 1005), "콘솔1");
 
     // Forward: HollixManager opens the terminal of that port, and the telnet server behind it runs
     // what is typed there.
-    const std::string caption = "127.0.0.1 - console1";
+    const std::string caption = "127.0.0.1 - 콘솔1";
     EXPECT_EQ(ProcessWindow(manager.Id(), caption), nullptr);
     ClickStatic(dialog, kForwardButton);
     HWND session = nullptr;
     ASSERT_TRUE(hxtest::WaitUntil([&] { return (session = ProcessWindow(manager.Id(), caption)) != nullptr; }, kWaitMs));
-    const std::string connectTry = "connect try to console1 ( 127.0.0.1 : " + std::to_string(telnetPort) + " )";
+    const std::string connectTry = "connect try to 콘솔1 ( 127.0.0.1 : " + std::to_string(telnetPort) + " )";
     EXPECT_TRUE(hxtest::WaitUntil([&] { return LogCount(connectTry) == 1; }, kWaitMs));
     const std::string marker = "detected-line-ran";
     const std::string command = "touch " + hxtest::Env("HX_PREFIX") + "/drive_c/prog/" + marker + "\r";
