@@ -132,6 +132,7 @@ struct TermState {
 
     std::vector<unsigned char> tabs;
     std::vector<unsigned> disptext;
+    std::vector<unsigned> blankCells;   // a row of the erase character, copied into each scrolled line
 
     struct Saved {
         int x = 0, y = 0;
@@ -285,6 +286,8 @@ private:
     unsigned* NewLine(int cols, unsigned fill) const;
     unsigned* ResizeLineAt(LineStore* tree, int index, unsigned* line);
     void Scroll(int top, int bottom, int lines, bool toScrollback);
+    unsigned* PushToScrollback(unsigned* line);
+    unsigned* BlankLine(unsigned* line);
     void SwapScreen(int which, bool reset, bool keepCursor);
     void MoveCursor(int x, int y, int marginMode);
     void SaveCursor(bool save);

@@ -211,11 +211,18 @@ bool CTelnetTerminal::Decode(unsigned char c, unsigned* ch)
 void CTelnetTerminal::Byte(unsigned char c)
 {
     TermState& st = *m_st;
-    // Plain text of the line code page: nothing to decode, nothing to log raw.
-    if (st.state == ST_TOP && st.tables->controlTable[c] == 255 && !st.printing && !st.scoMode &&
-        st.csetAttr[st.cset] == 0 && !IsUtf8() && (!st.log || st.log->logType != LOG_RAW)) {
-        PrintChar(TCHAR_PLAIN | c);
-        return;
+    // Between sequences, with nothing to log raw: plain text of the line code page and the C0
+    // controls (line ends above all) need no decoding.
+    if (st.state == ST_TOP && !st.printing && !st.scoMode && (!st.log || st.log->logType != LOG_RAW)) {
+        const bool control = st.tables->controlTable[c] != 255;
+        if (!control && st.csetAttr[st.cset] == 0 && !IsUtf8()) {
+            PrintChar(TCHAR_PLAIN | c);
+            return;
+        }
+        if (c < 32 && st.utfState == 0 && (control || IsUtf8())) {
+            Control(c);
+            return;
+        }
     }
     if (st.log)
         log_traffic(*st.log, c, LOG_RAW);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -101,8 +102,7 @@ unsigned* CTelnetTerminal::NewLine(int cols, unsigned fill) const
 {
     unsigned* line = mem_new<unsigned>(static_cast<size_t>(cols) + 2);
     line[0] = static_cast<unsigned>(cols);
-    for (int i = 1; i <= cols; ++i)
-        line[i] = fill;
+    std::fill_n(line + 1, cols, fill);
     line[cols + 1] = 0;
     return line;
 }
@@ -417,29 +417,61 @@ void CTelnetTerminal::Scroll(int top, int bottom, int lines, bool toScrollback)
         SelectionScrolled(top, bottom, lines);
         return;
     }
+    const bool keep = top == 0 && !st.altShown && toScrollback && st.savelines > 0;
+    const bool wholeScreen = top == 0 && bottom == st.rows - 1;
+    unsigned* line = nullptr;
     for (int i = 0; i < lines; ++i) {
-        unsigned* line = st.screen->DeleteAt(top);
-        if (top == 0 && !st.altShown && toScrollback && st.savelines > 0) {
-            unsigned* reuse = nullptr;
-            if (st.scrollback->Count() >= st.savelines)
-                reuse = st.scrollback->DeleteAt(0);
-            else
-                ++st.pushed;
-            st.scrollback->InsertAt(st.scrollback->Count(), line);
-            if (st.dispOffset < 0 && st.dispOffset > -st.savelines)
-                --st.dispOffset;
-            line = reuse;
+        if (keep && wholeScreen) {
+            // The common case, text running off the bottom: both stores turn by one line.
+            line = BlankLine(PushToScrollback(st.screen->At(0)));
+            st.screen->Rotate(line);
+            continue;
         }
-        if (!line || LineCols(line) != st.cols) {
-            mem_free(line);
-            line = NewLine(st.cols, st.eraseChar);
-        }
-        for (int x = 1; x <= st.cols; ++x)
-            line[x] = st.eraseChar;
-        LineAttr(line) = 0;
+        line = st.screen->DeleteAt(top);
+        if (keep)
+            line = PushToScrollback(line);
+        line = BlankLine(line);
         st.screen->InsertAt(bottom, line);
     }
+    // The cursor stays on the bottom row, where printing looks next.
+    st.cacheRow = bottom;
+    st.cacheLine = line;
     SelectionScrolled(top, bottom, lines);
+}
+
+// Appends a line that left the screen; hands back the oldest line when the scrollback was full
+// (to be used again as the new blank line), else null.
+unsigned* CTelnetTerminal::PushToScrollback(unsigned* line)
+{
+    TermState& st = *m_st;
+    LineStore& back = *st.scrollback;
+    unsigned* reuse = nullptr;
+    if (back.Count() >= st.savelines) {
+        reuse = back.Rotate(line);
+    } else {
+        ++st.pushed;
+        back.InsertAt(back.Count(), line);
+    }
+    if (st.dispOffset < 0 && st.dispOffset > -st.savelines)
+        --st.dispOffset;
+    return reuse;
+}
+
+// The line given (or a new one when it is null or of another width) cleared to the erase character.
+unsigned* CTelnetTerminal::BlankLine(unsigned* line)
+{
+    const int cols = m_st->cols;
+    const unsigned erase = m_st->eraseChar;
+    if (!line || LineCols(line) != cols) {
+        mem_free(line);
+        return NewLine(cols, erase);
+    }
+    std::vector<unsigned>& blank = m_st->blankCells;
+    if (blank.size() != static_cast<size_t>(cols) || blank[0] != erase)
+        blank.assign(static_cast<size_t>(cols), erase);
+    std::memcpy(line + 1, blank.data(), blank.size() * sizeof(unsigned));
+    LineAttr(line) = 0;
+    return line;
 }
 
 void CTelnetTerminal::CheckBoundary(int x, int y)

@@ -153,6 +153,7 @@ TEST(TermCells, Utf8Rules)
         {"wide", "\xea\xb0\x80x", {0xAC00, 0xDFFF, 'x'}},
         {"combining skipped", "e\xcc\x81x", {'e', 'x'}},
         {"broken sequence", "\xc3x", {mark, 'x'}},
+        {"broken by a line end", "\xc3\n", {mark}},
         {"stray continuation", "\x80x", {mark, 'x'}},
         {"overlong", "\xc0\xafx", {mark, 'x'}},
         {"surrogate", "\xed\xa0\x80x", {mark, 'x'}},

@@ -1,6 +1,7 @@
 // The ring of line pointers against the counted tree it replaced: the same positional operations
-// give the same order, and two terminals, one on each store, show the same screens, scrollback
-// and alternate screen after the same random output and resizes.
+// (and the one-step rotation, which the tree takes as a delete and an insert) give the same order,
+// and two terminals, one on each store, show the same screens, scrollback and alternate screen
+// after the same random output and resizes.
 #include "manager/telnet/TelnetTerminal.h"
 #include "manager/telnet/term/LineStore.h"
 #include "manager/telnet/term/SessionConfig.h"
@@ -48,7 +49,10 @@ TEST(LineStore, RingKeepsTheTreesOrderOverRandomInsertsAndDeletes)
         const int count = ring.Count();
         ASSERT_EQ(count, tree.Count());
         const bool insert = count == 0 || (random() % 100) < 55;
-        if (insert && next < values.size()) {
+        if (random() % 5 == 0 && next < values.size()) {
+            ASSERT_EQ(ring.Rotate(&values[next]), tree.Rotate(&values[next]));
+            ++next;
+        } else if (insert && next < values.size()) {
             // Ends often (as scrolling does), the middle sometimes.
             const int where = random() % 3 == 0 ? static_cast<int>(random() % (count + 1))
                                                 : (random() % 2 ? 0 : count);
@@ -66,6 +70,27 @@ TEST(LineStore, RingKeepsTheTreesOrderOverRandomInsertsAndDeletes)
     EXPECT_EQ(ring.At(-1), nullptr);
     EXPECT_EQ(ring.At(ring.Count()), nullptr);
     EXPECT_EQ(ring.DeleteAt(ring.Count()), nullptr);
+}
+
+// Turning a ring whose slots are all taken, or that is empty, keeps the order too.
+TEST(LineStore, RingRotatesAtEveryFillLevel)
+{
+    std::vector<unsigned> values(200);
+    for (int count = 0; count <= 40; ++count) {
+        LineRing ring;
+        TreeLineStore tree;
+        size_t next = 0;
+        for (int i = 0; i < count; ++i, ++next) {
+            ring.InsertAt(i, &values[next]);
+            tree.InsertAt(i, &values[next]);
+        }
+        for (int turn = 0; turn < count + 3; ++turn, ++next)
+            ASSERT_EQ(ring.Rotate(&values[next % values.size()]), tree.Rotate(&values[next % values.size()]))
+                << count << " lines, turn " << turn;
+        ASSERT_EQ(ring.Count(), tree.Count());
+        for (int i = 0; i < ring.Count(); ++i)
+            ASSERT_EQ(ring.At(i), tree.At(i)) << count << " lines, index " << i;
+    }
 }
 
 // Output that scrolls in every way the interpreter knows: text, line ends, scroll regions, line

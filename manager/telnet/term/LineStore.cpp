@@ -1,5 +1,12 @@
 #include "manager/telnet/term/LineStore.h"
 
+unsigned* LineStore::Rotate(unsigned* line)
+{
+    unsigned* first = DeleteAt(0);
+    InsertAt(Count(), line);
+    return first;
+}
+
 unsigned* LineRing::At(int index) const
 {
     if (index < 0 || static_cast<size_t>(index) >= m_count)
@@ -56,4 +63,18 @@ unsigned* LineRing::DeleteAt(int index)
     }
     --m_count;
     return line;
+}
+
+unsigned* LineRing::Rotate(unsigned* line)
+{
+    if (m_count == 0) {
+        InsertAt(0, line);
+        return nullptr;
+    }
+    // The first slot leaves the ring and the new last one follows the old last: no line moves.
+    unsigned* first = m_slots[m_head];
+    m_slots[m_head] = nullptr;
+    m_head = (m_head + 1) & (m_slots.size() - 1);
+    m_slots[Slot(m_count - 1)] = line;
+    return first;
 }

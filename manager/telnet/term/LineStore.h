@@ -15,6 +15,9 @@ public:
     virtual void InsertAt(int index, unsigned* line) = 0;
     // The line taken out, null outside 0..Count()-1.
     virtual unsigned* DeleteAt(int index) = 0;
+    // Takes the first line out and appends line at the end, in one step (a scroll by one line): the
+    // line taken out, null when the store was empty.
+    virtual unsigned* Rotate(unsigned* line);
 };
 
 // A ring of line pointers that grows by doubling. Scrolling takes the first line and appends one
@@ -25,6 +28,7 @@ public:
     unsigned* At(int index) const override;
     void InsertAt(int index, unsigned* line) override;
     unsigned* DeleteAt(int index) override;
+    unsigned* Rotate(unsigned* line) override;
 
 private:
     size_t Slot(size_t index) const { return (m_head + index) & (m_slots.size() - 1); }
