@@ -3,11 +3,18 @@
 // The test's pointer stays away from the dialogs, as a user's often does. With HX_SHOT_DIR set (a
 // Windows path such as Z:\tmp\shots) each capture is also kept as a bitmap.
 
+#include "manager/datastore/HMDataManager.h"
+#include "manager/devices/HMChangeDeviceDlg.h"
 #include "manager/devices/HMDeviceGetParametersByManualDlg.h"
 #include "manager/devices/HMDeviceGetParametersDlg.h"
+#include "manager/devices/HMDeviceIdPasswordDlg.h"
 #include "manager/devices/HMDeviceManualProbeDlg.h"
+#include "manager/devices/HMDeviceNtAddServerDlg.h"
 #include "manager/devices/HMDeviceProbeDlg.h"
+#include "manager/devices/HMDeviceProbeRange.h"
 #include "manager/devices/HMDeviceStatusCheckDlg.h"
+#include "manager/devices/HMDeviceUpgradeFirmwareDlg.h"
+#include "manager/devices/HMDeviceVirtualAddPortDlg.h"
 #include "manager/devices/HMMemoDlg.h"
 #include "manager/shell/HMFileChangePasswordDlg.h"
 #include "manager/shell/HMFileImportExportDlg.h"
@@ -18,6 +25,7 @@
 #include "manager/shell/HMTerminalConfigDlg.h"
 #include "manager/shell/HMToolsConfigDlg.h"
 #include "res/HollixManager/DeviceDialogsRes.h"
+#include "res/HollixManager/DeviceRecordsRes.h"
 #include "res/HollixManager/MenuDialogsRes.h"
 #include "res/HollixManager/ParametersRes.h"
 #include "res/HollixManager/resource.h"
@@ -41,11 +49,66 @@ struct Case {
     std::function<CDialog*()> make;
 };
 
+const char kDevice[] = "core1";
+
+PortInfo StoredPort(const char* title, const char* number)
+{
+    PortInfo port;
+    port.Reset();
+    port.device_ip = "127.0.0.1";
+    port.porttitle = title;
+    port.port = number;
+    port.benable = "1";
+    return port;
+}
+
+// The records the device dialogs open on: without its device the ID and address dialogs only say
+// so and close, and the port and server editors show empty lists.
+void StoreDevices()
+{
+    CHMDataManager* data = CHMDataManager::GetInstance();
+    DeviceInfo real;
+    real.name = kDevice;
+    real.ip = "127.0.0.1";
+    real.model = "23";
+    ASSERT_TRUE(data->WriteDeviceSection(DEVICE_KIND_REL, &real));
+    ASSERT_TRUE(data->AppendPort(DEVICE_KIND_REL, kDevice, StoredPort("console", "1")));
+    ASSERT_TRUE(data->AppendPort(DEVICE_KIND_REL, kDevice, StoredPort("router", "2")));
+    DeviceInfo lab;
+    lab.name = "lab";
+    ASSERT_TRUE(data->WriteDeviceSection(DEVICE_KIND_VTL, &lab));
+    ASSERT_TRUE(data->AppendPort(DEVICE_KIND_VTL, "lab", StoredPort("console", "1")));
+    DeviceInfo servers;
+    servers.name = "servers";
+    ASSERT_TRUE(data->WriteDeviceSection(DEVICE_KIND_NT, &servers));
+    PortInfo server;
+    server.Reset();
+    server.porttitle = "files";
+    server.server_ip = "127.0.0.2";
+    server.benable = "8";
+    server.run_proto = "3";
+    ASSERT_TRUE(data->AppendPort(DEVICE_KIND_NT, "servers", server));
+}
+
+// A message box over a dialog that has just opened is a fault here (a missing record, a port
+// taken): it is told and answered, so that the dialog can close. A box goes only once its loop has
+// run, so each look answers one.
+void AnswerBox(std::vector<std::string>* problems)
+{
+    HWND box = FindAnyPopup();
+    if (box == nullptr)
+        return;
+    problems->push_back("a message box shows: " + PopupText(box));
+    Answer(box, IDOK);
+    ::PostMessageA(box, WM_CLOSE, 0, 0);
+}
+
 } // namespace
 
 TEST(DialogFaceTest, EveryButtonAndTheWholeFaceShowAtOnce)
 {
     PrepareProgram();
+    StoreDevices();
     shot::Backdrop backdrop;
     const Case cases[] = {
         {"login", IDB_LOGIN_FACE, [] { return new CHMFileLoginDlg; }},
@@ -62,6 +125,27 @@ TEST(DialogFaceTest, EveryButtonAndTheWholeFaceShowAtOnce)
         {"get_parameters", IDB_GET_PARAMETERS_FACE, [] { return new CHMDeviceGetParametersDlg; }},
         {"get_parameters_manual", IDB_GET_PARAMETERS_MANUAL_FACE, [] { return new CHMDeviceGetParametersByManualDlg; }},
         {"online_check", IDB_ONLINE_CHECK_FACE, [] { return new CHMDeviceStatusCheckDlg; }},
+        {"probe_range", IDB_PROBE_RANGE_FACE, [] { return new CHMDeviceProbeRange; }},
+        {"upgrade_firmware", IDB_UPGRADE_FACE, [] { return new CHMDeviceUpgradeFirmwareDlg; }},
+        {"id_password", IDB_ID_PASSWORD_FACE,
+         [] {
+             auto* dialog = new CHMDeviceIdPasswordDlg;
+             dialog->SetDeviceName(kDevice);
+             return dialog;
+         }},
+        {"change_ip", IDB_CHANGE_IP_FACE,
+         [] {
+             auto* dialog = new CHMChangeDeviceDlg;
+             dialog->SetDevice(kDevice, "127.0.0.1");
+             return dialog;
+         }},
+        {"virtual_ports", IDB_VIRTUAL_ADD_PORT_FACE,
+         [] {
+             auto* dialog = new CHMDeviceVirtualAddPortDlg;
+             dialog->SetInitialName("lab");
+             return dialog;
+         }},
+        {"nt_servers", IDB_NT_ADD_SERVER_FACE, [] { return new CHMDeviceNtAddServerDlg; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,6 +154,7 @@ TEST(DialogFaceTest, EveryButtonAndTheWholeFaceShowAtOnce)
         ::SetCursorPos(0, 0);
         std::unique_ptr<CDialog> dialog(c.make());
         std::vector<std::string> problems;
+        std::vector<std::string> boxes;
         DWORD start = 0;
         ScriptResult result = RunScript(*dialog, {
             [&] { return ::IsWindowVisible(Dialog()) != FALSE; },
@@ -79,18 +164,22 @@ TEST(DialogFaceTest, EveryButtonAndTheWholeFaceShowAtOnce)
                 // stays missing). A fault stays for the whole wait.
                 if (start == 0)
                     start = ::GetTickCount();
+                AnswerBox(&boxes);
                 ::SetWindowPos(Dialog(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
                 ::RedrawWindow(Dialog(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
                 problems = shot::Problems(Dialog(), c.name, c.face);
                 return problems.empty() || ::GetTickCount() - start > 15000;
             },
             Do([&] {
+                AnswerBox(&boxes);
                 ::PostMessageA(Dialog(), WM_CLOSE, 0, 0);
                 dialog->EndDialog(IDCANCEL);
             }),
         }, 30000);
         for (const std::string& problem : problems)
             ADD_FAILURE() << problem;
+        for (const std::string& box : boxes)
+            ADD_FAILURE() << box;
         EXPECT_TRUE(result.finished);
     }
 }
