@@ -19,6 +19,8 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_ERASEBKGND()
     ON_WM_INITMENUPOPUP()
     ON_MESSAGE(WM_SETMESSAGESTRING, &CFrameWnd::OnSetMessageString)
+    ON_NOTIFY_EX_RANGE(TTN_GETDISPINFOA, 0, 0xFFFF, &CFrameWnd::OnToolTipText)
+    ON_NOTIFY_EX_RANGE(TTN_GETDISPINFOW, 0, 0xFFFF, &CFrameWnd::OnToolTipText)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, &CFrameWnd::OnIdleUpdateCmdUI)
     ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, &CFrameWnd::OnUpdateControlBarMenu)
     ON_COMMAND_EX(ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck)
@@ -384,6 +386,46 @@ void CFrameWnd::SetMessageText(LPCSTR lpszText)
 void CFrameWnd::SetMessageText(UINT nID)
 {
     SendMessage(WM_SETMESSAGESTRING, nID, 0);
+}
+
+CString CFrameWnd::GetToolTipText(UINT nID)
+{
+    CString text;
+    if (!text.LoadString(nID))
+        return CString();
+    int newline = text.Find('\n');
+    return newline >= 0 ? text.Mid(newline + 1) : CString();
+}
+
+// A tool bar asks its frame for the tip of the button under the mouse; the bar's tools are
+// numbered by their commands.
+BOOL CFrameWnd::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    bool wide = pNMHDR->code == TTN_GETDISPINFOW;
+    UINT flags = wide ? reinterpret_cast<NMTTDISPINFOW*>(pNMHDR)->uFlags
+                      : reinterpret_cast<NMTTDISPINFOA*>(pNMHDR)->uFlags;
+    if (flags & TTF_IDISHWND)
+        return FALSE;
+    CString tip = GetToolTipText(static_cast<UINT>(pNMHDR->idFrom));
+    if (tip.IsEmpty())
+        return FALSE;
+    char narrow[80];
+    ::lstrcpynA(narrow, tip, sizeof narrow);
+    if (wide) {
+        NMTTDISPINFOW* info = reinterpret_cast<NMTTDISPINFOW*>(pNMHDR);
+        int room = static_cast<int>(sizeof info->szText / sizeof info->szText[0]);
+        if (::MultiByteToWideChar(CP_ACP, 0, narrow, -1, info->szText, room) == 0)
+            info->szText[0] = 0;
+        info->lpszText = info->szText;
+        info->hinst = nullptr;
+    } else {
+        NMTTDISPINFOA* info = reinterpret_cast<NMTTDISPINFOA*>(pNMHDR);
+        ::lstrcpynA(info->szText, narrow, sizeof info->szText);
+        info->lpszText = info->szText;
+        info->hinst = nullptr;
+    }
+    return TRUE;
 }
 
 CWnd* CFrameWnd::GetMessageBar()

@@ -1,8 +1,14 @@
 #include "framework/CToolBar.h"
 
 #include "framework/CCmdUI.h"
+#include "framework/CDC.h"
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
+
+BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
+    ON_WM_ERASEBKGND()
+    ON_NOTIFY_REFLECT(TBN_HOTITEMCHANGE, &CToolBar::OnHotItemChange)
+END_MESSAGE_MAP()
 
 namespace {
 
@@ -99,4 +105,28 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
         state.m_nID = m_commands[i];
         state.DoUpdate(target, disableIfNoHandler);
     }
+}
+
+BOOL CToolBar::OnEraseBkgnd(CDC* pDC)
+{
+    CRect client;
+    GetClientRect(&client);
+    ::FillRect(pDC->GetSafeHdc(), &client, ::GetSysColorBrush(COLOR_BTNFACE));
+    return TRUE;
+}
+
+void CToolBar::OnHotItemChange(NMHDR* header, LRESULT* result)
+{
+    *result = 0;   // the button under the mouse becomes hot as usual
+    if ((m_dwStyle & CBRS_FLYBY) == 0)
+        return;
+    CWnd* owner = GetParent();
+    CFrameWnd* frame = owner != nullptr ? dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(owner->m_hWnd)) : nullptr;
+    if (frame == nullptr)
+        return;
+    const NMTBHOTITEM* hot = reinterpret_cast<const NMTBHOTITEM*>(header);
+    if ((hot->dwFlags & HICF_LEAVING) != 0 || hot->idNew == 0)
+        frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+    else
+        frame->SetMessageText(static_cast<UINT>(hot->idNew));
 }

@@ -24,6 +24,13 @@ public:
 protected:
     int BarHeight() override;
 
+    // The bar paints its own face: the frame under it is never erased, and a flat tool bar leaves
+    // its background to whoever is below.
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    // Fly-by help: the status bar shows the prompt of the button under the mouse.
+    afx_msg void OnHotItemChange(NMHDR* header, LRESULT* result);
+    DECLARE_MESSAGE_MAP()
+
 private:
     std::vector<UINT> m_commands;
 };

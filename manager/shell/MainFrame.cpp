@@ -64,6 +64,16 @@ private:
     HKEY m_key = nullptr;
 };
 
+// The tool bar's pictures: 20 x 20 each, light grey transparent.
+BOOL LoadToolBarImages(CImageList& images, UINT bitmapId)
+{
+    CBitmap strip;
+    if (!strip.LoadBitmap(bitmapId) || !images.Create(20, 20, ILC_MASK | ILC_COLORDDB, 10, 1))
+        return FALSE;
+    images.Add(static_cast<HBITMAP>(strip.GetSafeHandle()), RGB(192, 192, 192));
+    return TRUE;
+}
+
 CString SyslogProgramPath()
 {
     return CHMDataManager::GetInstance()->GetProgramFolder() + HS_PROGRAM_FILE;
@@ -175,6 +185,14 @@ void CMainFrame::OnUpdateFrameTitle(BOOL)
     SetWindowText(HM_MAIN_WINDOW_TITLE);
 }
 
+// The log-in button's tip names what a click does now, as its menu entry does.
+CString CMainFrame::GetToolTipText(UINT id)
+{
+    if (id == ID_FILE_LOGIN && m_loggedIn)
+        return "LogOut";
+    return CFrameWnd::GetToolTipText(id);
+}
+
 int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 {
     if (CFrameWnd::OnCreate(cs) == -1)
@@ -196,11 +214,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndToolBar);
 
-    CBitmap strip;
-    if (strip.LoadBitmap(IDB_TOOLBAR_IMAGES) && m_toolBarImages.Create(20, 20, ILC_MASK | ILC_COLORDDB, 10, 1)) {
-        m_toolBarImages.Add(static_cast<HBITMAP>(strip.GetSafeHandle()), RGB(192, 192, 192));
+    if (LoadToolBarImages(m_toolBarImages, IDB_TOOLBAR_IMAGES))
         m_wndToolBar.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_toolBarImages.GetSafeHandle()));
-    }
+    // Greyed pictures of their own: the bar's own greying turns a dark picture into a blot.
+    if (LoadToolBarImages(m_toolBarDisabledImages, IDB_TOOLBAR_DISABLED))
+        m_wndToolBar.SendMessage(TB_SETDISABLEDIMAGELIST, 0,
+                                 reinterpret_cast<LPARAM>(m_toolBarDisabledImages.GetSafeHandle()));
     SetWindowText(HM_MAIN_WINDOW_TITLE);
     CSplashWnd::ShowSplashScreen(this);
     return 0;
@@ -371,6 +390,8 @@ LRESULT CMainFrame::OnStartup(WPARAM, LPARAM)
         DrawMenuBar();
     }
     ShowWindow(SW_SHOW);
+    // The log-in dialog comes before any idle time: the buttons show their real state behind it.
+    m_wndToolBar.OnUpdateCmdUI(this, TRUE);
     UpdateWindow();
     OnFileLogin();
     return 0;

@@ -33,6 +33,7 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // The caption is the fixed title, never the document's name.
     void OnUpdateFrameTitle(BOOL addToTitle) override;
+    CString GetToolTipText(UINT id) override;
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL DestroyWindow() override;
 
@@ -116,4 +117,5 @@ private:
     CStatusBar m_wndStatusBar;
     CToolBar m_wndToolBar;
     CImageList m_toolBarImages;
+    CImageList m_toolBarDisabledImages;
 };

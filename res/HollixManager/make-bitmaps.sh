@@ -44,7 +44,9 @@ out picture.bmp -size 160x60 "xc:rgb(100,136,206)" -fill '#dfe8f8' -font $FB -po
 out memo_left.bmp -size 120x20 'xc:#f5e4da' -fill '#184a9a' -font $FB -pointsize 12 -gravity west -annotate +4+0 'Memo'
 out memo_right.bmp -size 20x20 'xc:#f5e4da' -fill '#184a9a' -draw 'circle 10,10 10,4'
 
-# Image strips: tree (11 images 16x15), port rows (8 images 16x16), tool bar (20x20).
+# Image strips: port rows (8 images 16x16); the tool bar's and the device tree's pictures are
+# drawn by make-icons.sh. The tool bar resource's own strip stays blank: the bar shows the
+# image list the frame gives it.
 strip() { # file w h colours...
   local file=$1 w=$2 h=$3; shift 3
   local args=() i=0
@@ -53,9 +55,7 @@ strip() { # file w h colours...
   done
   out "$file" -size "$((w*i))x$h" "xc:${STRIP_BG:-#ff00ff}" "${args[@]}"
 }
-strip tree.bmp 16 15 '#3060c0' '#d0a020' '#e0c060' '#20a040' '#8040c0' '#b080e0' '#40a0a0' '#a05020' '#d08040' '#606060' '#c02020'
 strip ports.bmp 16 16 '#a0a0a0' '#20a040' '#a0a0a0' '#2080c0' '#a0a0a0' '#20c0a0' '#a0a0a0' '#4040e0'
-STRIP_BG='#c0c0c0' strip toolbar.bmp 20 20 '#3060c0' '#20a040' '#d0a020' '#c02020' '#8040c0' '#40a0a0' '#a05020' '#606060' '#2080c0'
 out toolbar16.bmp -size 144x15 'xc:#c0c0c0'
 
 # Program icon (also the command sender's).
