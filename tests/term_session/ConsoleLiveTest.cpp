@@ -12,7 +12,6 @@
 #include "manager/common/HMConsoleMessages.h"
 #include "manager/telnet/HMConsoleSession.h"
 #include "manager/telnet/HMConsoleView.h"
-#include "manager/telnet/term/SessionMessages.h"
 #include "res/HollixManager/resource.h"
 #include "tests/harness/HxTest.h"
 #include "tests/term_session/SessionTestKit.h"
@@ -28,7 +27,6 @@
 
 namespace {
 
-using sessiontest::ClipboardText;
 using sessiontest::TelnetPort;
 
 class ConsoleApp : public CWinApp {
@@ -139,20 +137,6 @@ std::vector<std::string> FileLines(const std::string& path)
     return lines;
 }
 
-// The shell's prompt is on the session's screen (its Copy All shows it).
-bool ShowsPrompt(HWND window)
-{
-    return hxtest::WaitUntil([&] {
-        PostMessageA(window, WM_SYSCOMMAND, IDM_COPYALL, 0);
-        hxtest::PumpMessages(100);
-        std::string text = ClipboardText();
-        for (const char* prompt : {"\n# ", "\n$ ", "\n#\r", "\n$\r"})
-            if (text.find(prompt) != std::string::npos)
-                return true;
-        return false;
-    }, kWaitMs);
-}
-
 class ConsoleLiveTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -198,7 +182,7 @@ protected:
         if (!Captioned())
             return false;
         for (int i = 0; i < Console()->GetSessionCount(); ++i)
-            if (!ShowsPrompt(Console()->GetSession(i)->GetWindow()))
+            if (!sessiontest::ShowsPrompt(Console()->GetSession(i)->GetWindow(), kWaitMs))
                 return false;
         return true;
     }

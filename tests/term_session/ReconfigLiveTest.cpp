@@ -3,7 +3,6 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "manager/datastore/HMDataManager.h"
 #include "manager/telnet/HMConsoleSession.h"
 #include "manager/telnet/term/SessionMessages.h"
 #include "tests/harness/HxTest.h"
@@ -19,37 +18,12 @@
 
 namespace {
 
-using sessiontest::Session;
+using sessiontest::Caption;
 using sessiontest::ClipboardText;
+using sessiontest::Session;
 using sessiontest::TelnetPort;
 
 const DWORD kWaitMs = 30000;
-
-HWND Parent()
-{
-    static HWND parent = nullptr;
-    if (parent)
-        return parent;
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "HxReconfigParent";
-    RegisterClassA(&wc);
-    parent = CreateWindowA("HxReconfigParent", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 720, nullptr,
-                           nullptr, GetModuleHandleA(nullptr), nullptr);
-    return parent;
-}
-
-Session Open(const char* title)
-{
-    Session s(HMCreateConsoleSession());
-    if (!s)
-        return s;
-    s->Setup(title, Parent());
-    s->SetAddress("127.0.0.1", TelnetPort());
-    s->Start();
-    return s;
-}
 
 void SetClipboardText(const std::string& text)
 {
@@ -63,35 +37,11 @@ void SetClipboardText(const std::string& text)
     CloseClipboard();
 }
 
-// Copy All until the screen holds one of the texts; the whole copy.
-std::string WaitForScreenText(HWND window, std::initializer_list<const char*> wanted)
-{
-    std::string text;
-    hxtest::WaitUntil([&] {
-        PostMessageA(window, WM_SYSCOMMAND, IDM_COPYALL, 0);
-        hxtest::PumpMessages(100);
-        text = ClipboardText();
-        for (const char* w : wanted) {
-            if (text.find(w) != std::string::npos)
-                return true;
-        }
-        return false;
-    }, kWaitMs);
-    return text;
-}
-
 // Characters as the window gets them from the keyboard, without taking the focus.
 void SendChars(HWND window, const std::string& text)
 {
     for (char c : text)
         PostMessageA(window, WM_CHAR, static_cast<unsigned char>(c), 0);
-}
-
-std::string Caption(HWND window)
-{
-    char buffer[512] = {};
-    GetWindowTextA(window, buffer, sizeof buffer);
-    return buffer;
 }
 
 struct TitleCount {
@@ -130,21 +80,18 @@ class ReconfigLiveTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        CHMDataManager::GetInstance()->InitDataFolders();
-        HMInstallTelnetSessions();
+        sessiontest::PrepareSessions();
     }
 
     // Opens the session and waits for the shell's prompt.
     HWND Start(Session& s, const char* title)
     {
-        s = Open(title);
+        s = sessiontest::Open(title, "127.0.0.1", TelnetPort(), sessiontest::Parent());
         if (!s)
             return nullptr;
         HWND window = hxtest::WaitForWindow((std::string("127.0.0.1 - ") + title).c_str(), kWaitMs);
         if (window)
-            WaitForScreenText(window, {"\n# ", "\n$ ", "\n#\r", "\n$\r"});
+            sessiontest::ShowsPrompt(window, kWaitMs);
         return window;
     }
 
@@ -179,7 +126,7 @@ TEST_F(ReconfigLiveTest, ApplyResizesTheServersTerminalAndRetitlesCancelSendsNot
     cfgtest::ClickText("Cancel");
     ASSERT_TRUE(hxtest::WaitUntil([] { return WindowsTitled("R Reconfiguration") == 0; }, kWaitMs));
     SendChars(window, "stty size\r");
-    std::string text = WaitForScreenText(window, {"24 80"});
+    std::string text = sessiontest::WaitForScreenText(window, {"24 80"}, kWaitMs);
     EXPECT_NE(text.find("24 80"), std::string::npos) << text;
 
     // Apply: the columns reach the server, the title the window. A second request while the
@@ -195,7 +142,7 @@ TEST_F(ReconfigLiveTest, ApplyResizesTheServersTerminalAndRetitlesCancelSendsNot
     cfgtest::ClickText("Apply");
     EXPECT_TRUE(hxtest::WaitUntil([&] { return Caption(window) == "Renamed"; }, kWaitMs)) << Caption(window);
     SendChars(window, "stty size\r");
-    text = WaitForScreenText(window, {"24 100"});
+    text = sessiontest::WaitForScreenText(window, {"24 100"}, kWaitMs);
     EXPECT_NE(text.find("24 100"), std::string::npos) << text;
 }
 

@@ -4,7 +4,6 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "manager/datastore/HMDataManager.h"
 #include "manager/telnet/HMConsoleSession.h"
 #include "manager/telnet/term/SessionConfig.h"
 #include "manager/telnet/term/SessionSettings.h"
@@ -71,33 +70,23 @@ class SessionDrawTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        CHMDataManager::GetInstance()->InitDataFolders();
-        HMInstallTelnetSessions();
+        sessiontest::PrepareSessions();
     }
 
     void SetUp() override { SaveCursorType(0); }
 
     static void SaveCursorType(int type)
     {
-        SessionConfig cfg;
-        settings_load("", 0, &cfg);
-        cfg.CurType = type;
-        ASSERT_EQ(settings_save("", 0, &cfg), "");
+        ASSERT_EQ(sessiontest::ChangeDefaults([=](SessionConfig& cfg) { cfg.CurType = type; }), "");
     }
 
     void Open(const char* title)
     {
-        m_session.reset(HMCreateConsoleSession());
-        m_session->Setup(title, nullptr);
-        m_session->SetAddress("127.0.0.1", m_peer.Listen());
-        m_session->Start();
-        ASSERT_TRUE(m_peer.Accept(kWaitMs));
+        m_session = sessiontest::OpenOnPeer(m_peer, title, kWaitMs);
+        ASSERT_TRUE(m_session) << "no connection or no window";
         m_window = hxtest::WaitForWindow(("127.0.0.1 - " + std::string(title)).c_str(), kWaitMs);
         ASSERT_NE(m_window, nullptr);
         m_cell = m_session->GetCellSize();
-        m_peer.ReadFor(200);
     }
 
     bool Until(const std::function<bool()>& condition) { return hxtest::WaitUntil(condition, kWaitMs); }

@@ -5,7 +5,6 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "manager/datastore/HMDataManager.h"
 #include "manager/telnet/HMConsoleSession.h"
 #include "manager/telnet/term/SessionConfig.h"
 #include "manager/telnet/term/SessionSettings.h"
@@ -61,14 +60,13 @@ const KeyCase kCases[] = {
 
 void SaveDefaults(int linuxKeys, bool rxvtHomeEnd)
 {
-    SessionConfig cfg;
-    settings_load("", 0, &cfg);
-    cfg.LinuxFunctionKeys = linuxKeys;
-    cfg.RXVTHomeEnd = rxvtHomeEnd ? 1 : 0;
-    // Keys go out as typed: no local line editing while the peer negotiates nothing.
-    cfg.LocalEcho = TRISTATE_FORCE_OFF;
-    cfg.LocalEdit = TRISTATE_FORCE_OFF;
-    ASSERT_EQ(settings_save("", 0, &cfg), "");
+    ASSERT_EQ(sessiontest::ChangeDefaults([=](SessionConfig& cfg) {
+        cfg.LinuxFunctionKeys = linuxKeys;
+        cfg.RXVTHomeEnd = rxvtHomeEnd ? 1 : 0;
+        // Keys go out as typed: no local line editing while the peer negotiates nothing.
+        cfg.LocalEcho = TRISTATE_FORCE_OFF;
+        cfg.LocalEdit = TRISTATE_FORCE_OFF;
+    }), "");
 }
 
 void SetModifiers(bool shift, bool control)
@@ -84,23 +82,14 @@ class SessionKeysTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        CHMDataManager::GetInstance()->InitDataFolders();
-        HMInstallTelnetSessions();
+        sessiontest::PrepareSessions();
     }
 
     // A session on a fresh peer with the saved defaults.
     Session Open(LoopbackPeer& peer)
     {
-        const int port = peer.Listen();
-        Session s(HMCreateConsoleSession());
-        s->Setup("K", nullptr);
-        s->SetAddress("127.0.0.1", port);
-        s->Start();
-        EXPECT_TRUE(peer.Accept(kWaitMs));
-        EXPECT_TRUE(hxtest::WaitUntil([&] { return s->GetWindow() != nullptr; }, kWaitMs));
-        peer.ReadFor(300);   // the session's option requests
+        Session s = sessiontest::OpenOnPeer(peer, "K", kWaitMs);
+        EXPECT_TRUE(s) << "no connection or no window";
         return s;
     }
 

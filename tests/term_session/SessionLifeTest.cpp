@@ -4,7 +4,6 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "manager/datastore/HMDataManager.h"
 #include "manager/telnet/HMConsoleSession.h"
 #include "manager/telnet/term/SessionConfig.h"
 #include "manager/telnet/term/SessionMessages.h"
@@ -21,74 +20,27 @@
 
 namespace {
 
+using sessiontest::BoxText;
+using sessiontest::Caption;
 using sessiontest::Session;
 
 const DWORD kWaitMs = 20000;
-
-std::string Caption(HWND window)
-{
-    char buffer[512] = {};
-    GetWindowTextA(window, buffer, sizeof buffer);
-    return buffer;
-}
-
-BOOL CALLBACK CollectStatic(HWND child, LPARAM out)
-{
-    char cls[32] = {}, buffer[1024] = {};
-    GetClassNameA(child, cls, sizeof cls);
-    GetWindowTextA(child, buffer, sizeof buffer);
-    if (lstrcmpiA(cls, "Static") == 0 && buffer[0])
-        *reinterpret_cast<std::string*>(out) += buffer;
-    return TRUE;
-}
-
-std::string BoxText(HWND box)
-{
-    std::string text;
-    EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&text));
-    return text;
-}
-
-HWND Parent()
-{
-    static HWND parent = nullptr;
-    if (parent)
-        return parent;
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "HxLifeParent";
-    RegisterClassA(&wc);
-    parent = CreateWindowA("HxLifeParent", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 1000, 720, nullptr,
-                           nullptr, GetModuleHandleA(nullptr), nullptr);
-    return parent;
-}
 
 class SessionLifeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        CHMDataManager::GetInstance()->InitDataFolders();
-        HMInstallTelnetSessions();
+        sessiontest::PrepareSessions();
     }
 
     static void SaveCloseOnExit(int closeOnExit)
     {
-        SessionConfig cfg;
-        settings_load("", 0, &cfg);
-        cfg.CloseOnExit = closeOnExit;
-        ASSERT_EQ(settings_save("", 0, &cfg), "");
+        ASSERT_EQ(sessiontest::ChangeDefaults([=](SessionConfig& cfg) { cfg.CloseOnExit = closeOnExit; }), "");
     }
 
     static Session Open(const char* title, int port)
     {
-        Session s(HMCreateConsoleSession());
-        s->Setup(title, Parent());
-        s->SetAddress("127.0.0.1", port);
-        s->Start();
-        return s;
+        return sessiontest::Open(title, "127.0.0.1", port, sessiontest::Parent());
     }
 };
 

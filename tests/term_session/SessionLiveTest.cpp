@@ -4,7 +4,6 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "manager/datastore/HMDataManager.h"
 #include "manager/telnet/HMConsoleSession.h"
 #include "manager/telnet/term/SessionConfig.h"
 #include "manager/telnet/term/SessionMessages.h"
@@ -21,54 +20,17 @@
 
 namespace {
 
-using sessiontest::Session;
+using sessiontest::BoxText;
+using sessiontest::Caption;
 using sessiontest::ClipboardText;
+using sessiontest::Foreground;
+using sessiontest::Open;
+using sessiontest::Parent;
+using sessiontest::Session;
 using sessiontest::TelnetPort;
+using sessiontest::WaitForScreenText;
 
 const DWORD kWaitMs = 30000;
-
-HWND Parent()
-{
-    static HWND parent = nullptr;
-    if (parent)
-        return parent;
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "HxSessionParent";
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    RegisterClassA(&wc);
-    parent = CreateWindowA("HxSessionParent", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 720, nullptr,
-                           nullptr, GetModuleHandleA(nullptr), nullptr);
-    return parent;
-}
-
-Session Open(const char* title, const char* address, int port)
-{
-    Session s(HMCreateConsoleSession());
-    if (!s)
-        return s;
-    s->Setup(title, Parent());
-    s->SetAddress(address, port);
-    s->Start();
-    return s;
-}
-
-// Copy All until the screen holds one of the texts; the whole copy.
-std::string WaitForScreenText(HWND window, std::initializer_list<const char*> wanted)
-{
-    std::string text;
-    hxtest::WaitUntil([&] {
-        PostMessageA(window, WM_SYSCOMMAND, IDM_COPYALL, 0);
-        hxtest::PumpMessages(100);
-        text = ClipboardText();
-        for (const char* w : wanted)
-            if (text.find(w) != std::string::npos)
-                return true;
-        return false;
-    }, kWaitMs);
-    return text;
-}
 
 void Key(WORD vk, bool down, bool shift = false)
 {
@@ -143,40 +105,6 @@ void MouseButton(bool down)
     hxtest::PumpMessages(100);
 }
 
-bool Foreground(HWND window)
-{
-    return hxtest::WaitUntil([&] {
-        if (GetForegroundWindow() != window)
-            SetForegroundWindow(window);
-        return GetForegroundWindow() == window;
-    }, kWaitMs);
-}
-
-BOOL CALLBACK CollectStatic(HWND child, LPARAM out)
-{
-    char cls[32] = {}, buffer[1024] = {};
-    GetClassNameA(child, cls, sizeof cls);
-    GetWindowTextA(child, buffer, sizeof buffer);
-    if (lstrcmpiA(cls, "Static") == 0 && buffer[0])
-        *reinterpret_cast<std::string*>(out) += buffer;
-    return TRUE;
-}
-
-// The static text of a message box.
-std::string BoxText(HWND box)
-{
-    std::string text;
-    EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&text));
-    return text;
-}
-
-std::string Caption(HWND window)
-{
-    char buffer[512] = {};
-    GetWindowTextA(window, buffer, sizeof buffer);
-    return buffer;
-}
-
 // Pixels of the window's client band [top, bottom) that differ from the colour at the client corner.
 int PixelsOffBackground(HWND window, int top, int bottom)
 {
@@ -197,26 +125,24 @@ class SessionLiveTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        CHMDataManager::GetInstance()->InitDataFolders();
-        HMInstallTelnetSessions();
+        sessiontest::PrepareSessions();
     }
 };
 
 TEST_F(SessionLiveTest, TypedCommandRunsAndItsOutputIsCopiedAndDrawn)
 {
     ASSERT_GT(TelnetPort(), 0);
-    Session s = Open("T", "127.0.0.1", TelnetPort());
+    Session s = Open("T", "127.0.0.1", TelnetPort(), Parent());
     ASSERT_TRUE(s);
     HWND window = hxtest::WaitForWindow("127.0.0.1 - T", kWaitMs);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(s->GetWindow(), window);
-    std::string prompt = WaitForScreenText(window, {"\n# ", "\n$ ", "\n#\r", "\n$\r"});
+    std::string prompt;
+    sessiontest::ShowsPrompt(window, kWaitMs, &prompt);
     ASSERT_NE(prompt.find_first_of("$#"), std::string::npos) << prompt;
-    ASSERT_TRUE(Foreground(window));
+    ASSERT_TRUE(Foreground(window, kWaitMs));
     Type("expr 40000 - 1\r");
-    std::string text = WaitForScreenText(window, {"39999"});
+    std::string text = WaitForScreenText(window, {"39999"}, kWaitMs);
     ASSERT_NE(text.find("39999"), std::string::npos) << text;
 
     // The answer's row is drawn: its pixels are not all background.
@@ -265,7 +191,7 @@ TEST_F(SessionLiveTest, ARefusedPortEndsOnlyItsSessionInactive)
     const int port = ntohs(addr.sin_port);
     closesocket(probe);
 
-    Session s = Open("R", "127.0.0.1", port);
+    Session s = Open("R", "127.0.0.1", port, Parent());
     HWND box = hxtest::WaitForWindow("R Fatal Error", kWaitMs);
     ASSERT_NE(box, nullptr);
     EXPECT_NE(BoxText(box).find("Network error: Connection refused"), std::string::npos) << BoxText(box);
@@ -279,7 +205,7 @@ TEST_F(SessionLiveTest, ARefusedPortEndsOnlyItsSessionInactive)
 TEST_F(SessionLiveTest, PortZeroAndPortsBeyondSixteenBitsOpenNoWindow)
 {
     for (int port : {0, 65536 + 23}) {
-        Session s = Open("Z", "127.0.0.1", port);
+        Session s = Open("Z", "127.0.0.1", port, Parent());
         HWND box = hxtest::WaitForWindow("Z Internal Error", kWaitMs);
         ASSERT_NE(box, nullptr) << port;
         EXPECT_EQ(BoxText(box), "Invalid Port Number");
@@ -291,7 +217,7 @@ TEST_F(SessionLiveTest, PortZeroAndPortsBeyondSixteenBitsOpenNoWindow)
 
 TEST_F(SessionLiveTest, QuitWhileTheInvalidPortBoxIsOpenEndsTheThread)
 {
-    Session s = Open("Q", "127.0.0.1", 0);
+    Session s = Open("Q", "127.0.0.1", 0, Parent());
     ASSERT_NE(hxtest::WaitForWindow("Q Internal Error", kWaitMs), nullptr);
     s->PostQuit();
     s->Stop();

@@ -4,7 +4,6 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "manager/datastore/HMDataManager.h"
 #include "manager/telnet/HMConsoleSession.h"
 #include "manager/telnet/term/SessionConfig.h"
 #include "manager/telnet/term/SessionSettings.h"
@@ -19,58 +18,14 @@
 
 namespace {
 
+using sessiontest::BoxText;
+using sessiontest::Caption;
+using sessiontest::Open;
+using sessiontest::Parent;
 using sessiontest::Session;
 
 const DWORD kWaitMs = 20000;
 const char kUnknownHost[] = "no-such-host.invalid";
-
-BOOL CALLBACK CollectStatic(HWND child, LPARAM out)
-{
-    char cls[32] = {}, buffer[1024] = {};
-    GetClassNameA(child, cls, sizeof cls);
-    GetWindowTextA(child, buffer, sizeof buffer);
-    if (lstrcmpiA(cls, "Static") == 0 && buffer[0])
-        *reinterpret_cast<std::string*>(out) += buffer;
-    return TRUE;
-}
-
-std::string BoxText(HWND box)
-{
-    std::string text;
-    EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&text));
-    return text;
-}
-
-std::string Caption(HWND window)
-{
-    char buffer[512] = {};
-    GetWindowTextA(window, buffer, sizeof buffer);
-    return buffer;
-}
-
-HWND Parent()
-{
-    static HWND parent = nullptr;
-    if (parent)
-        return parent;
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "HxLookupParent";
-    RegisterClassA(&wc);
-    parent = CreateWindowA("HxLookupParent", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 1000, 720, nullptr,
-                           nullptr, GetModuleHandleA(nullptr), nullptr);
-    return parent;
-}
-
-Session Open(const char* title, const char* address, int port)
-{
-    Session s(HMCreateConsoleSession());
-    s->Setup(title, Parent());
-    s->SetAddress(address, port);
-    s->Start();
-    return s;
-}
 
 // A line typed into the session's window reaches its peer.
 bool TypedLineArrives(IHMConsoleSession* s, LoopbackPeer& peer, const std::string& line)
@@ -84,16 +39,12 @@ class SessionLookupTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        CHMDataManager::GetInstance()->InitDataFolders();
-        HMInstallTelnetSessions();
+        sessiontest::PrepareSessions();
         // Lines go out as typed, whatever the peer negotiates.
-        SessionConfig cfg;
-        settings_load("", 0, &cfg);
-        cfg.LocalEcho = TRISTATE_FORCE_OFF;
-        cfg.LocalEdit = TRISTATE_FORCE_OFF;
-        ASSERT_EQ(settings_save("", 0, &cfg), "");
+        ASSERT_EQ(sessiontest::ChangeDefaults([](SessionConfig& cfg) {
+            cfg.LocalEcho = TRISTATE_FORCE_OFF;
+            cfg.LocalEdit = TRISTATE_FORCE_OFF;
+        }), "");
     }
 };
 
@@ -101,12 +52,12 @@ TEST_F(SessionLookupTest, AnUnresolvableNameEndsOnlyItsOwnSession)
 {
     LoopbackPeer peer;
     const int port = peer.Listen();
-    Session good = Open("G", "127.0.0.1", port);
+    Session good = Open("G", "127.0.0.1", port, Parent());
     ASSERT_TRUE(peer.Accept(kWaitMs));
     HWND goodWindow = hxtest::WaitForWindow("127.0.0.1 - G", kWaitMs);
     ASSERT_NE(goodWindow, nullptr);
 
-    Session bad = Open("U", kUnknownHost, 23);
+    Session bad = Open("U", kUnknownHost, 23, Parent());
     HWND box = hxtest::WaitForWindow("U Error", kWaitMs, "#32770");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(BoxText(box), std::string("Unable to open connection to\n") + kUnknownHost + "\nHost not found");
@@ -128,7 +79,7 @@ TEST_F(SessionLookupTest, AnUnresolvableNameEndsOnlyItsOwnSession)
 // its window with it.
 TEST_F(SessionLookupTest, QuitWhileItsBoxIsOpenEndsTheSession)
 {
-    Session s = Open("Q", kUnknownHost, 23);
+    Session s = Open("Q", kUnknownHost, 23, Parent());
     HWND box = hxtest::WaitForWindow("Q Error", kWaitMs, "#32770");
     ASSERT_NE(box, nullptr);
     HWND window = GetWindow(box, GW_OWNER);

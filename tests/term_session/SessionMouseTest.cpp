@@ -4,7 +4,6 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "manager/datastore/HMDataManager.h"
 #include "manager/telnet/HMConsoleSession.h"
 #include "manager/telnet/term/SessionConfig.h"
 #include "manager/telnet/term/SessionMessages.h"
@@ -69,36 +68,22 @@ class SessionMouseTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        CHMDataManager::GetInstance()->InitDataFolders();
-        HMInstallTelnetSessions();
-        SessionConfig cfg;
-        settings_load("", 0, &cfg);
-        cfg.WindowBorder = 0;
-        cfg.PasteRTF = 1;
-        cfg.MouseIsXterm = 0;
-        cfg.LocalEcho = TRISTATE_FORCE_OFF;
-        cfg.LocalEdit = TRISTATE_FORCE_OFF;
-        ASSERT_EQ(settings_save("", 0, &cfg), "");
+        sessiontest::PrepareSessions();
+        ASSERT_EQ(sessiontest::ChangeDefaults([](SessionConfig& cfg) {
+            cfg.WindowBorder = 0;
+            cfg.PasteRTF = 1;
+            cfg.MouseIsXterm = 0;
+            cfg.LocalEcho = TRISTATE_FORCE_OFF;
+            cfg.LocalEdit = TRISTATE_FORCE_OFF;
+        }), "");
     }
 
     void SetUp() override
     {
-        const int port = m_peer.Listen();
-        m_session.reset(HMCreateConsoleSession());
-        m_session->Setup("M", nullptr);
-        m_session->SetAddress("127.0.0.1", port);
-        m_session->Start();
-        ASSERT_TRUE(m_peer.Accept(kWaitMs));
-        ASSERT_TRUE(hxtest::WaitUntil([&] { return m_session->GetWindow() != nullptr; }, kWaitMs));
-        m_peer.ReadFor(300);   // the session's option requests
+        m_session = sessiontest::OpenOnPeer(m_peer, "M", kWaitMs);
+        ASSERT_TRUE(m_session) << "no connection or no window";
         m_window = m_session->GetWindow();
-        ASSERT_TRUE(hxtest::WaitUntil([&] {
-            if (GetForegroundWindow() != m_window)
-                SetForegroundWindow(m_window);
-            return GetForegroundWindow() == m_window;
-        }, kWaitMs));
+        ASSERT_TRUE(sessiontest::Foreground(m_window, kWaitMs));
     }
 
     // Output from the host, waited for until Copy All finds the marker on the screen.
@@ -106,8 +91,7 @@ protected:
     {
         ASSERT_TRUE(m_peer.Send(bytes));
         ASSERT_TRUE(hxtest::WaitUntil([&] {
-            PostMessageA(m_window, WM_SYSCOMMAND, IDM_COPYALL, 0);
-            hxtest::PumpMessages(100);
+            sessiontest::CopyAll(m_window);
             return ClipboardWide().find(marker) != std::wstring::npos;
         }, kWaitMs)) << "never shown: " << bytes;
     }

@@ -7,7 +7,6 @@
 #include <windows.h>
 #include <winspool.h>
 
-#include "manager/datastore/HMDataManager.h"
 #include "manager/telnet/HMConsoleSession.h"
 #include "manager/telnet/PrinterAccess.h"
 #include "manager/telnet/term/SessionConfig.h"
@@ -26,54 +25,36 @@
 namespace {
 
 using sessiontest::Session;
-using sessiontest::ClipboardText;
 
 const DWORD kWaitMs = 20000;
 const char kPrinter[] = "Hollix Test Printer";
 
 void SaveDefaults(const char* printer)
 {
-    SessionConfig cfg;
-    settings_load("", 0, &cfg);
-    snprintf(cfg.Printer, sizeof cfg.Printer, "%s", printer);
-    cfg.LocalEcho = TRISTATE_FORCE_OFF;
-    cfg.LocalEdit = TRISTATE_FORCE_OFF;
-    ASSERT_EQ(settings_save("", 0, &cfg), "");
+    ASSERT_EQ(sessiontest::ChangeDefaults([=](SessionConfig& cfg) {
+        snprintf(cfg.Printer, sizeof cfg.Printer, "%s", printer);
+        cfg.LocalEcho = TRISTATE_FORCE_OFF;
+        cfg.LocalEdit = TRISTATE_FORCE_OFF;
+    }), "");
 }
 
 class SessionPrintTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        CHMDataManager::GetInstance()->InitDataFolders();
-        HMInstallTelnetSessions();
+        sessiontest::PrepareSessions();
     }
 
     Session Open(LoopbackPeer& peer)
     {
-        const int port = peer.Listen();
-        Session s(HMCreateConsoleSession());
-        s->Setup("P", nullptr);
-        s->SetAddress("127.0.0.1", port);
-        s->Start();
-        EXPECT_TRUE(peer.Accept(kWaitMs));
-        EXPECT_TRUE(hxtest::WaitUntil([&] { return s->GetWindow() != nullptr; }, kWaitMs));
-        peer.ReadFor(300);
+        Session s = sessiontest::OpenOnPeer(peer, "P", kWaitMs);
+        EXPECT_TRUE(s) << "no connection or no window";
         return s;
     }
 
     static std::string WaitForScreen(HWND window, const std::string& marker)
     {
-        std::string text;
-        hxtest::WaitUntil([&] {
-            PostMessageA(window, WM_SYSCOMMAND, IDM_COPYALL, 0);
-            hxtest::PumpMessages(100);
-            text = ClipboardText();
-            return text.find(marker) != std::string::npos;
-        }, kWaitMs);
-        return text;
+        return sessiontest::WaitForScreenText(window, {marker.c_str()}, kWaitMs);
     }
 };
 

@@ -1,12 +1,70 @@
 #include "tests/term_session/SessionTestKit.h"
 
+#include "manager/datastore/HMDataManager.h"
+#include "manager/telnet/term/SessionMessages.h"
+#include "manager/telnet/term/SessionSettings.h"
 #include "tests/harness/HxTest.h"
+#include "tests/term_net/LoopbackPeer.h"
 
+#include <winsock2.h>
 #include <windows.h>
 
 #include <cstdlib>
 
 namespace sessiontest {
+
+void PrepareSessions()
+{
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    CHMDataManager::GetInstance()->InitDataFolders();
+    HMInstallTelnetSessions();
+}
+
+std::string ChangeDefaults(const std::function<void(SessionConfig&)>& change)
+{
+    SessionConfig cfg;
+    settings_load("", 0, &cfg);
+    change(cfg);
+    return settings_save("", 0, &cfg);
+}
+
+HWND Parent()
+{
+    static HWND parent = nullptr;
+    if (parent)
+        return parent;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "HxSessionParent";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    RegisterClassA(&wc);
+    parent = CreateWindowA("HxSessionParent", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 1000, 720, nullptr,
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
+    return parent;
+}
+
+Session Open(const char* title, const char* address, int port, HWND parent)
+{
+    Session s(HMCreateConsoleSession());
+    if (!s)
+        return s;
+    s->Setup(title, parent);
+    s->SetAddress(address, port);
+    s->Start();
+    return s;
+}
+
+Session OpenOnPeer(LoopbackPeer& peer, const char* title, DWORD ms)
+{
+    const int port = peer.Listen();
+    Session s = Open(title, "127.0.0.1", port, nullptr);
+    if (!s || !peer.Accept(ms) || !hxtest::WaitUntil([&] { return s->GetWindow() != nullptr; }, ms))
+        return Session();
+    peer.ReadFor(300);   // the session's option requests: how many there are is the session's affair
+    return s;
+}
 
 int TelnetPort()
 {
@@ -25,6 +83,83 @@ std::string ClipboardText()
         }
     }
     CloseClipboard();
+    return text;
+}
+
+bool CopyAll(HWND window)
+{
+    // The session's thread copies; the clipboard's sequence number says when it has.
+    const DWORD before = GetClipboardSequenceNumber();
+    PostMessageA(window, WM_SYSCOMMAND, IDM_COPYALL, 0);
+    return hxtest::WaitUntil([before] { return GetClipboardSequenceNumber() != before; }, 5000);
+}
+
+namespace {
+
+bool ScreenShows(HWND window, std::initializer_list<const char*> wanted, DWORD ms, std::string* copy)
+{
+    return hxtest::WaitUntil([&] {
+        CopyAll(window);
+        *copy = ClipboardText();
+        for (const char* w : wanted)
+            if (copy->find(w) != std::string::npos)
+                return true;
+        return false;
+    }, ms);
+}
+
+} // namespace
+
+std::string WaitForScreenText(HWND window, std::initializer_list<const char*> wanted, DWORD ms)
+{
+    std::string text;
+    ScreenShows(window, wanted, ms, &text);
+    return text;
+}
+
+bool ShowsPrompt(HWND window, DWORD ms, std::string* copy)
+{
+    std::string text;
+    bool shown = ScreenShows(window, {"\n# ", "\n$ ", "\n#\r", "\n$\r"}, ms, &text);
+    if (copy != nullptr)
+        *copy = text;
+    return shown;
+}
+
+bool Foreground(HWND window, DWORD ms)
+{
+    return hxtest::WaitUntil([window] {
+        if (GetForegroundWindow() != window)
+            SetForegroundWindow(window);
+        return GetForegroundWindow() == window;
+    }, ms);
+}
+
+std::string Caption(HWND window)
+{
+    char buffer[512] = {};
+    GetWindowTextA(window, buffer, sizeof buffer);
+    return buffer;
+}
+
+namespace {
+
+BOOL CALLBACK CollectStatic(HWND child, LPARAM out)
+{
+    char cls[32] = {}, buffer[1024] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    GetWindowTextA(child, buffer, sizeof buffer);
+    if (lstrcmpiA(cls, "Static") == 0 && buffer[0])
+        *reinterpret_cast<std::string*>(out) += buffer;
+    return TRUE;
+}
+
+} // namespace
+
+std::string BoxText(HWND box)
+{
+    std::string text;
+    EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&text));
     return text;
 }
 

@@ -1,11 +1,19 @@
 // What the session tests share: a session that is stopped and deleted when it goes out of scope,
-// the loopback telnet port of the test run and the clipboard's text.
+// opening one on the loopback telnet port of the test run or on a peer of the test's own, the
+// saved defaults, the screen's text through Copy All and the clipboard, and message box texts.
 #pragma once
 
 #include "manager/telnet/HMConsoleSession.h"
+#include "manager/telnet/term/SessionConfig.h"
 
+#include <windows.h>
+
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+
+class LoopbackPeer;
 
 namespace sessiontest {
 
@@ -21,10 +29,46 @@ struct SessionDeleter {
 };
 using Session = std::unique_ptr<IHMConsoleSession, SessionDeleter>;
 
+// Once a test program, before any session: Winsock, the data folders and the session classes.
+void PrepareSessions();
+
+// Loads the saved default settings, lets change alter them and saves them; the save's error text
+// ("" when it was saved).
+std::string ChangeDefaults(const std::function<void(SessionConfig&)>& change);
+
+// A shown top-level window that owns the sessions' windows (made on the first call, then kept).
+HWND Parent();
+
+// A started session on address:port whose window goes under parent (none when nullptr).
+Session Open(const char* title, const char* address, int port, HWND parent);
+
+// A started session, without a parent, on a new listener of the peer: back once the peer has taken
+// the connection, the window exists and the session's option requests are read; empty when the
+// connection or the window did not come within ms.
+Session OpenOnPeer(LoopbackPeer& peer, const char* title, DWORD ms);
+
 // The port of the real telnet server that tests/term_net/live.sh starts.
 int TelnetPort();
 
 // The clipboard's text ("" when it holds none).
 std::string ClipboardText();
+
+// Asks the session's window for Copy All and waits (a few seconds at most) until the clipboard has
+// changed; false when it did not.
+bool CopyAll(HWND window);
+
+// Copy All until the screen holds one of the texts, at most ms; the last copy.
+std::string WaitForScreenText(HWND window, std::initializer_list<const char*> wanted, DWORD ms);
+
+// Copy All until the screen shows a shell's prompt, at most ms; the last copy into copy if given.
+bool ShowsPrompt(HWND window, DWORD ms, std::string* copy = nullptr);
+
+// Asks for the foreground until the window has it, at most ms.
+bool Foreground(HWND window, DWORD ms);
+
+std::string Caption(HWND window);
+
+// The static texts of a message box, run together.
+std::string BoxText(HWND box);
 
 } // namespace sessiontest
