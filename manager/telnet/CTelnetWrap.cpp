@@ -116,7 +116,9 @@ CTelnetWrap::CTelnetWrap()
       m_dialogs(new CWindowDlg),
       m_network(new CWinNetwork(this)),
       m_telnet(new CTelnetParser(this)),
-      m_proxy(new CHollixProxy(this))
+      m_proxy(new CHollixProxy(this)),
+      m_clock(InstalledClock()),
+      m_sounds(InstalledBellSounds())
 {
     CWindowObject::m_hWnd = nullptr;
     // Taking a shown top-level window down can take the window system a couple of seconds (it
@@ -300,6 +302,7 @@ int CTelnetWrap::Init()
     RegisterClassA(&wc);   // may exist from an earlier session of the same title
 
     m_term->Init(m_cfg);
+    m_term->SetTickSource(m_clock);
     m_term->State()->caretBlinkTime = GetCaretBlinkTime();
     m_log.reset(new LogContext);
     log_init(*m_log, m_cfg, static_cast<TermSessionFront*>(this));

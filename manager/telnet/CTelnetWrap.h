@@ -157,6 +157,21 @@ public:
     static void SetReconfigureDialog(ReconfigureDialog dialog);
     static ReconfigureDialog InstalledReconfigureDialog();
 
+    // The clock (milliseconds) of blinking, the bell and the caption flash; tests put a clock they
+    // move by hand here. Sessions started afterwards take it; null gives the system's tick count.
+    typedef unsigned long (*Clock)();
+    static void SetClock(Clock clock);
+    // How a bell sounds: the system's sound calls, or, as a test machine has no speaker to listen
+    // to, a test's recorder. Null gives the system's.
+    struct BellSounds {
+        void (*plain)();                      // the default system sound
+        void (*tone)();                       // 800 Hz for 100 ms
+        bool (*playFile)(const char* path);   // asynchronously; false when it cannot be played
+    };
+    static void SetBellSounds(const BellSounds* sounds);
+    static Clock InstalledClock();
+    static const BellSounds* InstalledBellSounds();
+
 private:
     // Life cycle (CTelnetWrap.cpp).
     int InitFail(const char* text, const char* captionFormat, UINT icon);
@@ -189,6 +204,14 @@ private:
     void SizeTerminal(int rows, int columns);
     void ResizeWindowToTerminal();
     void FitTerminalToWindow();
+    void WindowSized();
+    void FitWindow(int mode);
+    void FitTerminalToScreen();
+    void CentreText(int width, int height);
+    void RefitFonts(int cellWidth, int cellHeight);
+    void RemakeFontsAtSettingsSize();
+    void RemakeCaret();
+    void RepaintAll();
     void ToggleFullScreen();
     void ShowTitle();
     void Send(const char* data, int length);
@@ -203,15 +226,19 @@ private:
     void ShowPointer();
 
     // Drawing (CTelnetWrapDraw.cpp).
-    void MakeFonts();
+    // The fonts at the settings' size, or made to fill cells of the size given.
+    void MakeFonts(int cellWidth = 0, int cellHeight = 0);
     void MakeFont(int variant);
     void FreeFonts();
     void BuildColours();
     void InitPalette();
     void FreePalette();
+    void RealisePalette();
+    void SetDrawingColour(int index, int red, int green, int blue);
     COLORREF DrawingColour(int index) const { return m_colours[index]; }
 
     // Services (CTelnetWrapServices.cpp).
+    unsigned long Now() const { return m_clock(); }
     void FlashWindow(int mode);
     void UpdateCaret();
     void WriteClipboardText(const char* bytes, int length, bool mustDeselect);
@@ -263,6 +290,7 @@ private:
     bool m_ignoreClipboard = false;
     bool m_fullScreenOnMax = false;
     bool m_fullScreen = false;
+    bool m_wasZoomed = false;
     bool m_screenRectKnown = true;
     bool m_screenRectRead = false;
     RECT m_screenRect{};
@@ -292,12 +320,15 @@ private:
     COLORREF m_colours[24] = {};
     unsigned char m_configured[24][3] = {};
     HPALETTE m_palette = nullptr;
+    PALETTEENTRY m_paletteEntries[24] = {};
     std::basic_string<int> m_advances;
     std::basic_string<wchar_t> m_wideRun;
 
     // Services.
+    Clock m_clock;
+    const BellSounds* m_sounds;
     bool m_flashing = false;
-    DWORD m_lastFlash = 0, m_lastBeep = 0;
+    unsigned long m_lastFlash = 0, m_lastBeep = 0;
     HGLOBAL m_clipboardData = nullptr;
     std::basic_string<unsigned short> m_clipboardCopy;
     POINT m_caret{-1, -1};

@@ -111,25 +111,28 @@ void CTelnetWrap::MakeFont(int variant)
     m_fontMade[variant] = true;
 }
 
-void CTelnetWrap::MakeFonts()
+void CTelnetWrap::MakeFonts(int cellWidth, int cellHeight)
 {
     FreeFonts();
     m_boldMode = m_cfg.BoldAsColour ? 0 : 2;
     m_underlineMode = 1;
     HDC screen = GetDC(m_hWnd);
-    int height = m_cfg.Font.height;
-    if (height > 0)
+    const bool sized = cellWidth > 0 && cellHeight > 0;
+    int height = sized ? cellHeight : m_cfg.Font.height;
+    if (!sized && height > 0)
         height = -MulDiv(height, GetDeviceCaps(screen, LOGPIXELSY), 72);
     const int normalWeight = m_cfg.Font.isBold ? FW_BOLD : FW_DONTCARE;
-    HFONT normal = CreateFontA(height, 0, 0, 0, normalWeight, FALSE, FALSE, FALSE, static_cast<BYTE>(m_cfg.Font.charSet),
-                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH, m_cfg.Font.name);
+    HFONT normal = CreateFontA(height, sized ? cellWidth : 0, 0, 0, normalWeight, FALSE, FALSE, FALSE,
+                               static_cast<BYTE>(m_cfg.Font.charSet), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                               DEFAULT_QUALITY, FIXED_PITCH, m_cfg.Font.name);
     TEXTMETRICA tm = {};
     {
         SelectedFont use(screen, normal);
         GetTextMetricsA(screen, &tm);
     }
-    m_fontHeight = std::max(static_cast<int>(tm.tmHeight), 1);
-    m_fontWidth = std::max(static_cast<int>(tm.tmAveCharWidth), 1);
+    // A font made for a cell size keeps that cell, whatever the face rounds its glyphs to.
+    m_fontHeight = sized ? cellHeight : std::max(static_cast<int>(tm.tmHeight), 1);
+    m_fontWidth = sized ? cellWidth : std::max(static_cast<int>(tm.tmAveCharWidth), 1);
     m_varyingWidth = tm.tmAveCharWidth != tm.tmMaxCharWidth;
     m_descent = std::min(static_cast<int>(tm.tmAscent) + 1, m_fontHeight - 1);
     ReleaseDC(m_hWnd, screen);
@@ -220,6 +223,8 @@ void CTelnetWrap::FreePalette()
 void CTelnetWrap::InitPalette()
 {
     FreePalette();
+    for (int i = 0; i < 24; ++i)
+        m_paletteEntries[i] = {m_configured[i][0], m_configured[i][1], m_configured[i][2], PC_NOCOLLAPSE};
     HDC dc = m_hWnd ? GetDC(m_hWnd) : nullptr;
     if (dc && m_cfg.TryPalette && (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE)) {
         std::vector<char> block(sizeof(LOGPALETTE) + 24 * sizeof(PALETTEENTRY));
@@ -227,20 +232,41 @@ void CTelnetWrap::InitPalette()
         lp->palVersion = 0x300;
         lp->palNumEntries = 24;
         for (int i = 0; i < 24; ++i)
-            lp->palPalEntry[i] = {m_configured[i][0], m_configured[i][1], m_configured[i][2], PC_NOCOLLAPSE};
+            lp->palPalEntry[i] = m_paletteEntries[i];
         m_palette = CreatePalette(lp);
-        if (m_palette) {
-            HPALETTE old = SelectPalette(dc, m_palette, FALSE);
-            RealizePalette(dc);
-            SelectPalette(dc, old, FALSE);
-        }
     }
     if (dc)
         ReleaseDC(m_hWnd, dc);
+    RealisePalette();
     for (int i = 0; i < 24; ++i) {
         COLORREF c = RGB(m_configured[i][0], m_configured[i][1], m_configured[i][2]);
         m_colours[i] = m_palette ? PALETTERGB(m_configured[i][0], m_configured[i][1], m_configured[i][2]) : c;
     }
+}
+
+void CTelnetWrap::RealisePalette()
+{
+    if (!m_palette || !m_hWnd)
+        return;
+    HDC dc = GetDC(m_hWnd);
+    if (!dc)
+        return;
+    HPALETTE old = SelectPalette(dc, m_palette, FALSE);
+    RealizePalette(dc);
+    SelectPalette(dc, old, FALSE);
+    ReleaseDC(m_hWnd, dc);
+}
+
+void CTelnetWrap::SetDrawingColour(int index, int red, int green, int blue)
+{
+    const BYTE r = static_cast<BYTE>(red), g = static_cast<BYTE>(green), b = static_cast<BYTE>(blue);
+    if (!m_palette) {
+        m_colours[index] = RGB(r, g, b);
+        return;
+    }
+    m_paletteEntries[index] = {r, g, b, PC_NOCOLLAPSE};
+    m_colours[index] = PALETTERGB(r, g, b);
+    SetPaletteEntries(m_palette, 0, 24, m_paletteEntries);
 }
 
 void CTelnetWrap::SetPaletteEntry(int index, int red, int green, int blue)
@@ -248,16 +274,25 @@ void CTelnetWrap::SetPaletteEntry(int index, int red, int green, int blue)
     if (index < 0 || index > 20)
         return;
     const int first = kRemoteFirst[index];
-    const COLORREF c = RGB(red, green, blue);
-    m_colours[first] = m_palette ? (c | 0x02000000) : c;
+    SetDrawingColour(first, red, green, blue);
+    // The default background and the selection colours come in pairs.
     if (first >= 18)
-        m_colours[first + 1] = m_colours[first];
+        SetDrawingColour(first + 1, red, green, blue);
+    RealisePalette();
     m_term->InvalidateAll();
 }
 
 void CTelnetWrap::ResetPalette()
 {
-    InitPalette();
+    for (int i = 0; i < 24; ++i) {
+        const BYTE* c = m_configured[i];
+        m_paletteEntries[i] = {c[0], c[1], c[2], 0};
+        m_colours[i] = m_palette ? PALETTERGB(c[0], c[1], c[2]) : RGB(c[0], c[1], c[2]);
+    }
+    if (m_palette) {
+        SetPaletteEntries(m_palette, 0, 24, m_paletteEntries);
+        RealisePalette();
+    }
     m_term->InvalidateAll();
 }
 

@@ -8,13 +8,41 @@
 #include <winspool.h>
 #include <mmsystem.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
 namespace {
 
-const DWORD kFlashPeriodMs = 450;
-const DWORD kBeepGapMs = 50;
+const unsigned long kFlashPeriodMs = 450;
+const unsigned long kBeepGapMs = 50;
+
+unsigned long SystemTick()
+{
+    return GetTickCount();
+}
+
+void PlainSound()
+{
+    MessageBeep(MB_OK);
+}
+
+void ToneSound()
+{
+    if (os_version().dwPlatformId == VER_PLATFORM_WIN32_NT)
+        ::Beep(800, 100);
+    else
+        MessageBeep(0xFFFFFFFF);
+}
+
+bool PlayFileSound(const char* path)
+{
+    return PlaySoundA(path, nullptr, SND_ASYNC | SND_FILENAME) != FALSE;
+}
+
+const CTelnetWrap::BellSounds kSystemSounds = {PlainSound, ToneSound, PlayFileSound};
+std::atomic<CTelnetWrap::Clock> g_clock{SystemTick};
+std::atomic<const CTelnetWrap::BellSounds*> g_sounds{&kSystemSounds};
 
 // A movable global block holding the bytes; null when it cannot be made.
 HGLOBAL GlobalCopy(const void* data, size_t size)
@@ -98,22 +126,41 @@ std::string RichTextOf(const unsigned short* text, int units, const std::string&
     return rtf;
 }
 
+void CTelnetWrap::SetClock(Clock clock)
+{
+    g_clock = clock ? clock : SystemTick;
+}
+
+void CTelnetWrap::SetBellSounds(const BellSounds* sounds)
+{
+    g_sounds = sounds ? sounds : &kSystemSounds;
+}
+
+CTelnetWrap::Clock CTelnetWrap::InstalledClock()
+{
+    return g_clock.load();
+}
+
+const CTelnetWrap::BellSounds* CTelnetWrap::InstalledBellSounds()
+{
+    return g_sounds.load();
+}
+
 void CTelnetWrap::Beep(int mode)
 {
-    const DWORD now = GetTickCount();
+    const unsigned long now = Now();
     if (mode == 1 || mode == 4) {
+        // Unsigned: a clock that went back shows as a long gap and sounds.
         if (now - m_lastBeep < kBeepGapMs)
             return;
         if (mode == 1)
-            MessageBeep(MB_OK);
-        else if (os_version().dwPlatformId == VER_PLATFORM_WIN32_NT)
-            ::Beep(800, 100);
+            m_sounds->plain();
         else
-            MessageBeep(0xFFFFFFFF);
+            m_sounds->tone();
         m_lastBeep = now;
     } else if (mode == 3) {
         const char* file = m_cfg.BellWaveFile.path;
-        if (!PlaySoundA(file, nullptr, SND_ASYNC | SND_FILENAME)) {
+        if (!m_sounds->playFile(file)) {
             char text[600];
             snprintf(text, sizeof text, "Unable to play sound file\n%s\nUsing default sound instead", file);
             char caption[100];
@@ -136,7 +183,7 @@ void CTelnetWrap::FlashWindow(int mode)
         }
         return;
     }
-    const DWORD now = GetTickCount();
+    const unsigned long now = Now();
     if (mode == 2) {
         if (m_flashing)
             return;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,8 +79,7 @@ LRESULT CTelnetWrap::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case WM_EXITSIZEMOVE:
         HideSizeTip();
-        if (m_cfg.LockSize != 1)
-            FitTerminalToWindow();
+        WindowSized();
         return 0;
     case WM_WINDOWPOSCHANGED:
         DefWindowProcA(window, message, wParam, lParam);
@@ -248,9 +248,163 @@ LRESULT CTelnetWrap::OnSize(WPARAM type)
         ToggleFullScreen();
         return 0;
     }
-    if (m_cfg.LockSize != 1)
-        FitTerminalToWindow();
+    WindowSized();
     return 0;
+}
+
+// A new window size: with LockSize 0 the terminal follows the window, with 2 the font does, with 3
+// the font follows a maximised window and the terminal any other; with 1 nothing does.
+void CTelnetWrap::WindowSized()
+{
+    const bool zoomed = IsZoomed(m_hWnd) != FALSE;
+    switch (m_cfg.LockSize) {
+    case 1:
+        return;
+    case 2:
+        m_wasZoomed = zoomed;
+        FitWindow(0);
+        return;
+    case 3:
+        if (zoomed) {
+            m_wasZoomed = true;
+            FitWindow(0);
+        } else if (m_wasZoomed) {
+            // Back from the maximised font: the settings' font, and the window fitted to the cells.
+            m_wasZoomed = false;
+            FitWindow(2);
+        } else {
+            FitTerminalToWindow();
+        }
+        return;
+    default:
+        FitTerminalToWindow();
+        return;
+    }
+}
+
+void CTelnetWrap::CentreText(int width, int height)
+{
+    m_offsetWidth = (width - m_fontWidth * m_cols) / 2;
+    m_offsetHeight = (height - m_fontHeight * m_rows) / 2;
+}
+
+void CTelnetWrap::RepaintAll()
+{
+    m_term->InvalidateAll();
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+// The fonts made for cells of the size given (at least one pixel), the caret to match.
+void CTelnetWrap::RefitFonts(int cellWidth, int cellHeight)
+{
+    MakeFonts(std::max(cellWidth, 1), std::max(cellHeight, 1));
+    RemakeCaret();
+}
+
+void CTelnetWrap::RemakeFontsAtSettingsSize()
+{
+    MakeFonts();
+    RemakeCaret();
+}
+
+void CTelnetWrap::RemakeCaret()
+{
+    if (m_caretBitmap)
+        DeleteObject(m_caretBitmap);
+    std::vector<unsigned short> blank(static_cast<size_t>(m_fontHeight) * ((m_fontWidth + 15) / 16), 0);
+    m_caretBitmap = CreateBitmap(m_fontWidth, m_fontHeight, 1, 1, blank.data());
+    if (!m_hasFocus.load())
+        return;
+    DestroyCaret();
+    CreateCaret(m_hWnd, m_caretBitmap, m_fontWidth, m_fontHeight);
+    ShowCaret(m_hWnd);
+    m_caret.x = m_caret.y = -1;
+}
+
+// Fits the window, the fonts or the terminal to each other after a size, font or settings change.
+// mode -1 an unasked size change, 0 the user's, 1 and 2 after new settings (2 remakes the fonts at
+// the settings' size first).
+void CTelnetWrap::FitWindow(int mode)
+{
+    if (m_cfg.LockSize == 1)
+        mode = 2;
+    if (mode == 2)
+        RemakeFontsAtSettingsSize();
+    RECT window, client;
+    GetWindowRect(m_hWnd, &window);
+    GetClientRect(m_hWnd, &client);
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    if (width <= 0 || height <= 0)
+        return;
+    const int frameWidth = (window.right - window.left) - width;
+    const int frameHeight = (window.bottom - window.top) - height;
+    if (mode == 0) {
+        const int oldWidth = m_offsetWidth, oldHeight = m_offsetHeight;
+        CentreText(width, height);
+        if (oldWidth != m_offsetWidth || oldHeight != m_offsetHeight)
+            RepaintAll();
+    }
+    if (IsZoomed(m_hWnd)) {
+        m_extraWidth = frameWidth;
+        m_extraHeight = frameHeight;
+        if (m_cfg.LockSize != 0) {
+            if (m_fontWidth == width / m_cols && m_fontHeight == height / m_rows)
+                return;
+            RefitFonts(width / m_cols, height / m_rows);
+        } else {
+            if (m_fontWidth * m_cols == width && m_fontHeight * m_rows == height)
+                return;
+            SizeTerminal(height / m_fontHeight, width / m_fontWidth);
+        }
+        CentreText(width, height);
+        RepaintAll();
+        return;
+    }
+    const int border = std::max(m_cfg.WindowBorder, 0);
+    if ((mode == -1 || mode == 0) && (m_cfg.LockSize == 2 || (m_cfg.LockSize == 3 && mode == 0))) {
+        const int cellWidth = std::max((width - 2 * border) / m_cols, 1);
+        const int cellHeight = std::max((height - 2 * border) / m_rows, 1);
+        if (cellWidth == m_fontWidth && cellHeight == m_fontHeight)
+            return;
+        RefitFonts(cellWidth, cellHeight);
+        CentreText(width, height);
+        m_extraWidth = frameWidth + 2 * m_offsetWidth;
+        m_extraHeight = frameHeight + 2 * m_offsetHeight;
+        RepaintAll();
+        return;
+    }
+    m_offsetWidth = m_offsetHeight = border;
+    m_extraWidth = frameWidth + 2 * border;
+    m_extraHeight = frameHeight + 2 * border;
+    if (width == m_fontWidth * m_cols + 2 * border && height == m_fontHeight * m_rows + 2 * border) {
+        RepaintAll();
+        return;
+    }
+    if (mode == -1 || mode == 0)
+        FitTerminalToScreen();
+    ResizeWindowToTerminal();
+    RepaintAll();
+}
+
+// A terminal larger than the screen holds: with LockSize 3 the fonts shrink, else the terminal does.
+void CTelnetWrap::FitTerminalToScreen()
+{
+    RECT screen;
+    if (!GetClientRect(GetDesktopWindow(), &screen))
+        return;
+    const int spaceWidth = screen.right - screen.left - m_extraWidth;
+    const int spaceHeight = screen.bottom - screen.top - m_extraHeight;
+    const int columns = spaceWidth / m_fontWidth;
+    const int rows = spaceHeight / m_fontHeight;
+    if (m_rows <= rows && m_cols <= columns)
+        return;
+    if (m_cfg.LockSize == 3) {
+        RefitFonts(m_cols > columns ? spaceWidth / m_cols : m_fontWidth,
+                   m_rows > rows ? spaceHeight / m_rows : m_fontHeight);
+        return;
+    }
+    SizeTerminal(std::min(rows, m_rows), std::min(columns, m_cols));
 }
 
 void CTelnetWrap::FitTerminalToWindow()
@@ -298,9 +452,12 @@ void CTelnetWrap::DoRequestResize(int columns, int rows)
     columns = std::max(columns, 15);
     rows = std::max(rows, 1);
     SizeTerminal(rows, columns);
-    ResizeWindowToTerminal();
-    m_term->InvalidateAll();
-    InvalidateRect(m_hWnd, nullptr, TRUE);
+    // Where the font follows the window, the window stays and the font fits the new cells.
+    if (m_cfg.LockSize == 2 || IsZoomed(m_hWnd))
+        FitWindow(0);
+    else
+        ResizeWindowToTerminal();
+    RepaintAll();
 }
 
 void CTelnetWrap::ToggleFullScreen()

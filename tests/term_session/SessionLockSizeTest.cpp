@@ -1,0 +1,194 @@
+// What resizing a shown session window does with the font-fitting settings of LockSize: with 2 the
+// font follows every new window size and the terminal keeps its rows and columns; with 3 the
+// terminal follows the window, the font follows only a maximised window and goes back to the
+// settings' size when the window is restored. The terminal reports its size to the peer; the
+// window's own picture shows where the last cell is drawn.
+#include <winsock2.h>
+#include <windows.h>
+
+#include "manager/datastore/HMDataManager.h"
+#include "manager/telnet/HMConsoleSession.h"
+#include "manager/telnet/term/SessionConfig.h"
+#include "manager/telnet/term/SessionSettings.h"
+#include "tests/harness/HxTest.h"
+#include "tests/term_net/LoopbackPeer.h"
+#include "tests/term_session/SessionPicture.h"
+#include "tests/term_session/SessionTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+using sessiontest::ClientPicture;
+using sessiontest::CountNot;
+using sessiontest::Session;
+
+const DWORD kWaitMs = 20000;
+const COLORREF kBlack = RGB(0, 0, 0);
+
+struct Size {
+    int rows = 0, columns = 0;
+    bool operator==(const Size& o) const { return rows == o.rows && columns == o.columns; }
+};
+
+class SessionLockSizeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        CHMDataManager::GetInstance()->InitDataFolders();
+        HMInstallTelnetSessions();
+        settings_load("", 0, &s_saved);
+    }
+
+    static void TearDownTestSuite() { settings_save("", 0, &s_saved); }
+
+    void TearDown() override
+    {
+        m_session.reset();
+        settings_save("", 0, &s_saved);
+    }
+
+    void Open(const char* title, int lockSize)
+    {
+        SessionConfig cfg = s_saved;
+        cfg.LockSize = lockSize;
+        cfg.TermWidth = 40;
+        cfg.TermHeight = 12;
+        cfg.WindowBorder = 1;
+        ASSERT_EQ(settings_save("", 0, &cfg), "");
+        m_session.reset(HMCreateConsoleSession());
+        m_session->Setup(title, nullptr);
+        m_session->SetAddress("127.0.0.1", m_peer.Listen());
+        m_session->Start();
+        ASSERT_TRUE(m_peer.Accept(kWaitMs));
+        m_window = hxtest::WaitForWindow(("127.0.0.1 - " + std::string(title)).c_str(), kWaitMs);
+        ASSERT_NE(m_window, nullptr);
+        m_peer.ReadFor(200);
+        m_settingsCell = m_session->GetCellSize();
+    }
+
+    // The terminal's size as it reports it to the host.
+    Size Reported()
+    {
+        m_peer.Send("\033[18t");
+        const std::string reply = m_peer.ReadUntil("t", kWaitMs);
+        Size size;
+        const size_t at = reply.find("\033[8;");
+        if (at != std::string::npos)
+            std::sscanf(reply.c_str() + at, "\033[8;%d;%dt", &size.rows, &size.columns);
+        return size;
+    }
+
+    void Resize(int width, int height)
+    {
+        SetWindowPos(m_window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    RECT WindowRect()
+    {
+        RECT r;
+        GetWindowRect(m_window, &r);
+        return r;
+    }
+
+    // The cells fill the client area, centred, and the last cell shows the character put there.
+    void ExpectCellsFillTheWindow(const Size& size)
+    {
+        const CSize cell = m_session->GetCellSize();
+        m_peer.Send("\033[H\033[2J\033[" + std::to_string(size.rows) + ";" + std::to_string(size.columns) + "HW\033[H");
+        RECT client;
+        GetClientRect(m_window, &client);
+        EXPECT_LE(cell.cx * size.columns, client.right);
+        EXPECT_LE(cell.cy * size.rows, client.bottom);
+        EXPECT_GT((cell.cx + 1) * size.columns + 2, client.right) << "cells as wide as the window allows";
+        EXPECT_GT((cell.cy + 1) * size.rows + 2, client.bottom) << "cells as high as the window allows";
+        const POINT origin = {(client.right - cell.cx * size.columns) / 2, (client.bottom - cell.cy * size.rows) / 2};
+        EXPECT_TRUE(Until([&] {
+            return CountNot(ClientPicture(m_window).Cell(cell, origin, size.columns - 1, size.rows - 1), kBlack) > 0;
+        }));
+    }
+
+    bool Until(const std::function<bool()>& condition) { return hxtest::WaitUntil(condition, kWaitMs); }
+
+    static SessionConfig s_saved;
+    LoopbackPeer m_peer;
+    Session m_session;
+    HWND m_window = nullptr;
+    CSize m_settingsCell;
+};
+
+SessionConfig SessionLockSizeTest::s_saved{};
+
+TEST_F(SessionLockSizeTest, FontFollowsTheWindowAndTheTerminalKeepsItsSize)
+{
+    Open("F", 2);
+    const Size start = Reported();
+    ASSERT_EQ(start.rows, 12);
+    ASSERT_EQ(start.columns, 40);
+    const RECT r = WindowRect();
+    const int width = r.right - r.left, height = r.bottom - r.top;
+
+    Resize(width * 3 / 2, height * 3 / 2);
+    EXPECT_TRUE(Until([&] {
+        const CSize c = m_session->GetCellSize();
+        return c.cx > m_settingsCell.cx && c.cy > m_settingsCell.cy;
+    }));
+    EXPECT_EQ(Reported(), start);
+    ExpectCellsFillTheWindow(start);
+
+    Resize(width * 3 / 4, height * 3 / 4);
+    EXPECT_TRUE(Until([&] {
+        const CSize c = m_session->GetCellSize();
+        return c.cx < m_settingsCell.cx && c.cy < m_settingsCell.cy;
+    }));
+    EXPECT_EQ(Reported(), start);
+    ExpectCellsFillTheWindow(start);
+
+    // Maximised too.
+    ShowWindow(m_window, SW_MAXIMIZE);
+    EXPECT_TRUE(Until([&] { return IsZoomed(m_window) && m_session->GetCellSize().cx > m_settingsCell.cx; }));
+    EXPECT_EQ(Reported(), start);
+    ExpectCellsFillTheWindow(start);
+}
+
+TEST_F(SessionLockSizeTest, FontFollowsOnlyAMaximisedWindowAndComesBackOnRestore)
+{
+    Open("M", 3);
+    const Size start = Reported();
+    ASSERT_EQ(start.rows, 12);
+    const RECT r = WindowRect();
+    const int width = r.right - r.left, height = r.bottom - r.top;
+
+    // An ordinary resize: the terminal follows, the font stays.
+    Resize(width + 10 * m_settingsCell.cx, height + 4 * m_settingsCell.cy);
+    EXPECT_TRUE(Until([&] {
+        const Size now = Reported();
+        return now.columns == start.columns + 10 && now.rows == start.rows + 4;
+    }));
+    EXPECT_EQ(m_session->GetCellSize(), m_settingsCell);
+    const Size before = Reported();
+
+    ShowWindow(m_window, SW_MAXIMIZE);
+    EXPECT_TRUE(Until([&] { return IsZoomed(m_window) && m_session->GetCellSize().cx > m_settingsCell.cx; }));
+    EXPECT_EQ(Reported(), before);
+    ExpectCellsFillTheWindow(before);
+
+    // Restored: the settings' font again, the same cells, the window fitted to them.
+    ShowWindow(m_window, SW_RESTORE);
+    EXPECT_TRUE(Until([&] { return !IsZoomed(m_window) && m_session->GetCellSize() == m_settingsCell; }));
+    EXPECT_EQ(Reported(), before);
+    RECT client;
+    EXPECT_TRUE(Until([&] {
+        GetClientRect(m_window, &client);
+        return client.right == m_settingsCell.cx * before.columns + 2 &&
+               client.bottom == m_settingsCell.cy * before.rows + 2;
+    })) << client.right << " x " << client.bottom;
+}
+
+} // namespace
