@@ -15,6 +15,7 @@
 #include "tests/harness/HxTest.h"
 #include "tests/term_net/LoopbackPeer.h"
 #include "tests/term_session/SessionPicture.h"
+#include "tests/term_session/SessionTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -99,11 +100,8 @@ class CommandSenderColourTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
         AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW);
-        CHMDataManager::GetInstance()->InitDataFolders();
-        HMInstallTelnetSessions();
+        sessiontest::PrepareSessions();
         theApp.AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CHollixManagerDoc),
                                                      RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CHollixManagerView)));
         theApp.OnFileNew();

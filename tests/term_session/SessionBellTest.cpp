@@ -61,21 +61,6 @@ LRESULT CALLBACK WatchActivation(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-HWND Other()
-{
-    static HWND other = nullptr;
-    if (other)
-        return other;
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "HxBellOther";
-    RegisterClassA(&wc);
-    other = CreateWindowA("HxBellOther", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 900, 600, 200, 100, nullptr,
-                          nullptr, GetModuleHandleA(nullptr), nullptr);
-    return other;
-}
-
 struct Settings {
     int beep = 0;
     int beepInd = 0;
@@ -88,10 +73,7 @@ class SessionBellTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        CHMDataManager::GetInstance()->InitDataFolders();
-        HMInstallTelnetSessions();
+        sessiontest::PrepareSessions();
         CTelnetWrap::SetClock(TestClock);
         CTelnetWrap::SetBellSounds(&kRecorder);
         settings_load("", 0, &s_saved);
@@ -114,30 +96,24 @@ protected:
 
     void Open(const char* title, const Settings& s)
     {
-        SessionConfig cfg = s_saved;
-        cfg.Beep = s.beep;
-        cfg.BeepInd = s.beepInd;
-        cfg.BellOverload = s.overload ? 1 : 0;
-        cfg.BellOverloadN = 3;
-        cfg.BellOverloadT = 2000;
-        cfg.BellOverloadS = 5000;
-        cfg.BlinkText = s.blinkText;
-        cfg.BlinkCur = s.blinkCursor;
-        cfg.CurType = 0;
-        lstrcpynA(cfg.BellWaveFile.path, "C:\\bells\\ring.wav", sizeof cfg.BellWaveFile.path);
-        ASSERT_EQ(settings_save("", 0, &cfg), "");
+        ASSERT_EQ(sessiontest::ChangeDefaults([&](SessionConfig& cfg) {
+            cfg.Beep = s.beep;
+            cfg.BeepInd = s.beepInd;
+            cfg.BellOverload = s.overload ? 1 : 0;
+            cfg.BellOverloadN = 3;
+            cfg.BellOverloadT = 2000;
+            cfg.BellOverloadS = 5000;
+            cfg.BlinkText = s.blinkText;
+            cfg.BlinkCur = s.blinkCursor;
+            cfg.CurType = 0;
+            lstrcpynA(cfg.BellWaveFile.path, "C:\\bells\\ring.wav", sizeof cfg.BellWaveFile.path);
+        }), "");
         g_plain = g_tone = g_files = 0;
         g_filePlays = true;
-        m_title = title;
-        m_session.reset(HMCreateConsoleSession());
-        m_session->Setup(title, nullptr);
-        m_session->SetAddress("127.0.0.1", m_peer.Listen());
-        m_session->Start();
-        ASSERT_TRUE(m_peer.Accept(kWaitMs));
-        m_window = hxtest::WaitForWindow(("127.0.0.1 - " + m_title).c_str(), kWaitMs);
-        ASSERT_NE(m_window, nullptr);
+        m_session = sessiontest::OpenOnPeer(m_peer, title, kWaitMs);
+        ASSERT_TRUE(m_session);
+        m_window = m_session->GetWindow();
         m_cell = m_session->GetCellSize();
-        m_peer.ReadFor(200);
         m_peer.Send("\033[H\033[2J");
         Settle();
     }
@@ -169,14 +145,14 @@ protected:
 
     void Unfocus()
     {
-        SetForegroundWindow(Other());
+        ASSERT_TRUE(sessiontest::Foreground(sessiontest::Parent(), kWaitMs));
         ASSERT_TRUE(Until([&] { return !m_session->HasFocus(); }));
         Settle();
     }
 
     void Focus()
     {
-        SetForegroundWindow(m_window);
+        ASSERT_TRUE(sessiontest::Foreground(m_window, kWaitMs));
         ASSERT_TRUE(Until([&] { return m_session->HasFocus() != FALSE; }));
         Settle();
     }
@@ -195,7 +171,6 @@ protected:
     HWND m_window = nullptr;
     HHOOK m_hook = nullptr;
     CSize m_cell;
-    std::string m_title;
 };
 
 SessionConfig SessionBellTest::s_saved{};
@@ -251,9 +226,7 @@ TEST_F(SessionBellTest, AnUnplayableSoundFileSaysSoOnceAndFallsBackToTheDefaultS
     m_peer.Send("\a");
     HWND box = hxtest::WaitForWindow("W Sound Error", kWaitMs);
     ASSERT_NE(box, nullptr);
-    char text[300] = {};
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-    EXPECT_STREQ(text, "Unable to play sound file\nC:\\bells\\ring.wav\nUsing default sound instead");
+    EXPECT_EQ(sessiontest::BoxText(box), "Unable to play sound file\nC:\\bells\\ring.wav\nUsing default sound instead");
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     Settle();
     EXPECT_EQ(g_files.load(), 1);

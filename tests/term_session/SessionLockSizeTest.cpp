@@ -6,7 +6,6 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "manager/datastore/HMDataManager.h"
 #include "manager/telnet/HMConsoleSession.h"
 #include "manager/telnet/term/SessionConfig.h"
 #include "manager/telnet/term/SessionSettings.h"
@@ -39,10 +38,7 @@ class SessionLockSizeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        CHMDataManager::GetInstance()->InitDataFolders();
-        HMInstallTelnetSessions();
+        sessiontest::PrepareSessions();
         settings_load("", 0, &s_saved);
     }
 
@@ -56,20 +52,15 @@ protected:
 
     void Open(const char* title, int lockSize)
     {
-        SessionConfig cfg = s_saved;
-        cfg.LockSize = lockSize;
-        cfg.TermWidth = 40;
-        cfg.TermHeight = 12;
-        cfg.WindowBorder = 1;
-        ASSERT_EQ(settings_save("", 0, &cfg), "");
-        m_session.reset(HMCreateConsoleSession());
-        m_session->Setup(title, nullptr);
-        m_session->SetAddress("127.0.0.1", m_peer.Listen());
-        m_session->Start();
-        ASSERT_TRUE(m_peer.Accept(kWaitMs));
-        m_window = hxtest::WaitForWindow(("127.0.0.1 - " + std::string(title)).c_str(), kWaitMs);
-        ASSERT_NE(m_window, nullptr);
-        m_peer.ReadFor(200);
+        ASSERT_EQ(sessiontest::ChangeDefaults([&](SessionConfig& cfg) {
+            cfg.LockSize = lockSize;
+            cfg.TermWidth = 40;
+            cfg.TermHeight = 12;
+            cfg.WindowBorder = 1;
+        }), "");
+        m_session = sessiontest::OpenOnPeer(m_peer, title, kWaitMs);
+        ASSERT_TRUE(m_session);
+        m_window = m_session->GetWindow();
         m_settingsCell = m_session->GetCellSize();
     }
 
