@@ -19,31 +19,23 @@ button4() {
         -gravity center -annotate +0+0 "$label"
   done
 }
-button4 import 52 28 Import
-button4 export 52 28 Export
-button4 add 52 28 Add
-button4 modify 52 28 Modify
-button4 default 52 28 Default
-button4 highlight 52 28 Highlight 9
-button4 view 52 28 View
-button4 remove 52 28 Remove 10
-button4 delete 52 22 Delete
+button4 import 52 24 Import
+button4 export 52 24 Export
+button4 add 52 24 Add
+button4 modify 52 24 Modify
+button4 default 52 24 Default
+button4 highlight 52 24 Highlight 9
+button4 view 52 24 View
+button4 remove 52 24 Remove 10
+button4 delete 52 24 Delete
 button4 ip 40 44 '{IP}' 10
 button4 port 40 44 '{PORT}' 8
 button4 browse 24 26 '...'
 button4 browse_save 24 26 '...'
 button4 search 24 22 'F'
 rm -f browse_pressed.bmp browse_disabled.bmp browse_save_pressed.bmp browse_save_disabled.bmp \
-      search_pressed.bmp search_disabled.bmp delete_disabled.bmp
+      search_pressed.bmp search_disabled.bmp
 
-# Dialog faces in pixels: file, width, height, title, then label x y text triples.
-face() {
-  local file=$1 w=$2 h=$3 title=$4; shift 4
-  local args=()
-  while [ $# -ge 3 ]; do args+=( -annotate "+$1+$2" "$3" ); shift 3; done
-  out "$file" -size "${w}x${h}" gradient:'#5f7fc0'-'#e8eef8' -fill '#ffffff' -font $FB -pointsize 16 \
-      -gravity northwest -annotate +16+14 "$title" -fill '#1c2c50' -font $F -pointsize 12 "${args[@]}"
-}
 dface import_export_face.bmp gulim9 271 249 'Import / Export' 24 63 'Import file' 24 141 'Export file'
 dface log_view_face.bmp arial10 271 190 'Hollix Manager Log' 6 30 'Date' 192 30 'Search'
 dface tools_face.bmp gulim9 271 278 'Tools Configurations' 24 64 'Xmanager' 24 121 'Remote Access' \
@@ -56,8 +48,8 @@ dface syslog_view_face.bmp gulim9 417 373 'Syslog View' 20 95 'Device' 180 95 'S
       20 121 'Keyword' 300 161 'Search'
 
 # Device discovery and upgrade.
-button4 start 52 28 Start
-button4 probe 52 28 Probe
+button4 start 52 24 Start
+button4 probe 52 24 Probe
 dface probe_face.bmp gulim9 300 196 'Probe' 10 29 'Devices that answered'
 dface probe_range_face.bmp gulim9 300 216 'Probe by Territory' 10 39 'Start address' 190 39 'Last host'
 dface manual_probe_face.bmp gulim9 260 190 'Add device by manual' 10 39 'Target address' \
@@ -79,8 +71,10 @@ convert -size 32x32 xc:'#e8eef8' -fill '#d8e2f4' -draw 'circle 16,16 16,3' probe
 rm -f "${frames[@]}"
 
 # The dialogs that edit device records.
-button4 delete 52 22 Delete
-face id_password_face.bmp 340 200 'Device ID / Password' 20 42 'Login ID' 20 67 'Password' 20 93 'Confirm'
-face change_ip_face.bmp 400 230 'Change IP' 14 50 'Current' 14 85 'New' 306 34 'Port'
-face virtual_ports_face.bmp 600 360 'Virtual Device - Add Port' 18 34 'Source device' 290 34 'Virtual device'
-face nt_servers_face.bmp 560 330 'NT Device - Add Server' 18 34 'NT device' 332 78 'Title' 332 126 'Server IP'
+dface id_password_face.bmp gulim9 187 100 'Device ID / Password' 30 32 'Login ID' 30 48 'Password' \
+      30 64 'Confirm'
+dface change_ip_face.bmp gulim9 220 110 'Change IP' 20 36 'Current' 20 58 'New' 176 23 'Port'
+dface virtual_ports_face.bmp gulim9 360 189 'Virtual Device - Add Port' 10 26 'Source device' \
+      185 26 'Virtual device'
+dface nt_servers_face.bmp gulim9 297 168 'NT Device - Add Server' 10 26 'NT device' 190 53 'Title' \
+      190 82 'Server IP'

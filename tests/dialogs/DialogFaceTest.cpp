@@ -24,6 +24,7 @@
 #include "manager/shell/HMSyslogViewLogDlg.h"
 #include "manager/shell/HMTerminalConfigDlg.h"
 #include "manager/shell/HMToolsConfigDlg.h"
+#include "manager/telnet/HMConsoleCombinationCommanderDlg.h"
 #include "res/HollixManager/DeviceDialogsRes.h"
 #include "res/HollixManager/DeviceRecordsRes.h"
 #include "res/HollixManager/MenuDialogsRes.h"
@@ -47,6 +48,7 @@ struct Case {
     const char* name;
     UINT face;
     std::function<CDialog*()> make;
+    bool buttons = true;   // the command sender has none: its keys go to the sessions
 };
 
 const char kDevice[] = "core1";
@@ -146,6 +148,8 @@ TEST(DialogFaceTest, EveryButtonAndTheWholeFaceShowAtOnce)
              return dialog;
          }},
         {"nt_servers", IDB_NT_ADD_SERVER_FACE, [] { return new CHMDeviceNtAddServerDlg; }},
+        {"command_sender", IDB_CMD_SENDER_FACE, [] { return new CHMConsoleCombinationCommanderDlg(nullptr); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,7 +171,7 @@ TEST(DialogFaceTest, EveryButtonAndTheWholeFaceShowAtOnce)
                 AnswerBox(&boxes);
                 ::SetWindowPos(Dialog(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
                 ::RedrawWindow(Dialog(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-                problems = shot::Problems(Dialog(), c.name, c.face);
+                problems = shot::Problems(Dialog(), c.name, c.face, c.buttons);
                 return problems.empty() || ::GetTickCount() - start > 15000;
             },
             Do([&] {

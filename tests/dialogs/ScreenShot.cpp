@@ -192,7 +192,7 @@ Backdrop::~Backdrop()
     ::DeleteObject(m_brush);
 }
 
-std::vector<std::string> Problems(HWND dialog, const std::string& name, UINT faceId)
+std::vector<std::string> Problems(HWND dialog, const std::string& name, UINT faceId, bool withButtons)
 {
     std::vector<std::string> problems;
     Image image = Capture(dialog);
@@ -204,7 +204,7 @@ std::vector<std::string> Problems(HWND dialog, const std::string& name, UINT fac
 
     Buttons buttons{dialog, {}};
     ::EnumChildWindows(dialog, CollectButton, reinterpret_cast<LPARAM>(&buttons));
-    if (buttons.found.empty())
+    if (withButtons && buttons.found.empty())
         problems.push_back("no bitmap button");
     for (HWND button : buttons.found)
         CheckButton(image, window, button, &problems);
