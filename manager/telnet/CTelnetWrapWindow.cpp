@@ -878,6 +878,11 @@ bool CTelnetWrap::OnSessionCommand(WPARAM id)
 // While the user drags the frame, a small tip shows the size in cells the window would get.
 void CTelnetWrap::ShowSizeTip(const RECT& window)
 {
+    // Where the font follows the window, the cells stay as they are.
+    if (m_cfg.LockSize == 2) {
+        size_tip_update(m_hWnd, m_cols, m_rows);
+        return;
+    }
     const int columns = std::max(static_cast<int>(window.right - window.left - m_extraWidth) / m_fontWidth, 1);
     const int rows = std::max(static_cast<int>(window.bottom - window.top - m_extraHeight) / m_fontHeight, 1);
     size_tip_update(m_hWnd, columns, rows);

@@ -366,6 +366,11 @@ TEST_F(SessionBellTest, TheBlinkingCursorFollowsTheCaretBlinkTimeAndOutputShowsI
 TEST_F(SessionBellTest, APaletteSequenceRecoloursTheTextAndAResetBringsTheConfiguredColoursBack)
 {
     Open("P", Settings{});
+    // Plain text in the configured colours first.
+    CHMDataManager* data = CHMDataManager::GetInstance();
+    m_peer.Send("\033[2;1HMMMM\033[H");
+    EXPECT_TRUE(Until([&] { return CountOf(Cell(1, 1), data->GetTerminalFontColor()) > 0; }));
+    EXPECT_EQ(CountNot(Cell(10, 1), data->GetTerminalBackColor()), 0);
     m_peer.Send("\033[31mMMMM\033[0m");
     ASSERT_TRUE(Until([&] { return CountOf(Cell(1, 0), kRed) > 0; }));
     // Remote index 1 is the red of the text; index 9 its bright form, which this text does not use.

@@ -141,11 +141,26 @@ TEST_F(SessionLockSizeTest, FontFollowsTheWindowAndTheTerminalKeepsItsSize)
     EXPECT_EQ(Reported(), start);
     ExpectCellsFillTheWindow(start);
 
+    // The host asks for another size: the window stays and the font fits the new cells.
+    const RECT before = WindowRect();
+    const CSize cellBefore = m_session->GetCellSize();
+    m_peer.Send("\033[8;6;20t");
+    Size asked;
+    asked.rows = 6;
+    asked.columns = 20;
+    EXPECT_TRUE(Until([&] { return Reported() == asked; }));
+    EXPECT_TRUE(Until([&] { return m_session->GetCellSize().cx > cellBefore.cx; }));
+    EXPECT_EQ(m_session->GetCellSize().cy, cellBefore.cy * 2);
+    const RECT after = WindowRect();
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    ExpectCellsFillTheWindow(asked);
+
     // Maximised too.
     ShowWindow(m_window, SW_MAXIMIZE);
-    EXPECT_TRUE(Until([&] { return IsZoomed(m_window) && m_session->GetCellSize().cx > m_settingsCell.cx; }));
-    EXPECT_EQ(Reported(), start);
-    ExpectCellsFillTheWindow(start);
+    EXPECT_TRUE(Until([&] { return IsZoomed(m_window) && m_session->GetCellSize().cx > cellBefore.cx * 2; }));
+    EXPECT_EQ(Reported(), asked);
+    ExpectCellsFillTheWindow(asked);
 }
 
 TEST_F(SessionLockSizeTest, FontFollowsOnlyAMaximisedWindowAndComesBackOnRestore)
