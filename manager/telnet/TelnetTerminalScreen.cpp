@@ -410,10 +410,8 @@ void CTelnetTerminal::Scroll(int top, int bottom, int lines, bool toScrollback)
     const int region = bottom - top + 1;
     lines = std::max(std::min(lines, region), -region);
     if (lines < 0) {
-        for (int i = 0; i < -lines; ++i) {
-            mem_free(st.screen->DeleteAt(bottom));
-            st.screen->InsertAt(top, NewLine(st.cols, st.eraseChar));
-        }
+        for (int i = 0; i < -lines; ++i)
+            st.screen->InsertAt(top, BlankLine(st.screen->DeleteAt(bottom)));
         SelectionScrolled(top, bottom, lines);
         return;
     }
@@ -433,7 +431,7 @@ void CTelnetTerminal::Scroll(int top, int bottom, int lines, bool toScrollback)
         line = BlankLine(line);
         st.screen->InsertAt(bottom, line);
     }
-    // The cursor stays on the bottom row, where printing looks next.
+    // Printing asks for the bottom row next: its line is known.
     st.cacheRow = bottom;
     st.cacheLine = line;
     SelectionScrolled(top, bottom, lines);
