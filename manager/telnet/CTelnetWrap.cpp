@@ -575,11 +575,18 @@ void CTelnetWrap::ApplySettings(const SessionConfig& changed)
     BuildColours();
     InitPalette();
     if (fontChanged) {
-        MakeFonts();
+        RemakeFontsAtSettingsSize();
         m_offsetWidth = m_offsetHeight = std::max(m_cfg.WindowBorder, 0);
     }
-    if (sizeChanged || fontChanged)
+    if (m_cfg.LockSize == 2 || m_cfg.LockSize == 3) {
+        // The new font and size take the window with them, even where the font follows the window.
+        if (sizeChanged)
+            SizeTerminal(m_cfg.TermHeight, m_cfg.TermWidth);
+        if (sizeChanged || fontChanged)
+            FitWindow(1);
+    } else if (sizeChanged || fontChanged) {
         DoRequestResize(m_cfg.TermWidth, m_cfg.TermHeight);
+    }
     if (m_cfg.WinTitle[0]) {
         SetWindowTitle(m_cfg.WinTitle);
         SetIconTitle(m_cfg.WinTitle);

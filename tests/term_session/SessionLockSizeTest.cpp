@@ -6,7 +6,9 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include "manager/telnet/CTelnetWrap.h"
 #include "manager/telnet/HMConsoleSession.h"
+#include "manager/telnet/term/SessionMessages.h"
 #include "manager/telnet/term/SessionConfig.h"
 #include "manager/telnet/term/SessionSettings.h"
 #include "tests/harness/HxTest.h"
@@ -29,6 +31,13 @@ using sessiontest::Session;
 const DWORD kWaitMs = 20000;
 const COLORREF kBlack = RGB(0, 0, 0);
 
+// The reconfiguration dialog, accepted with the font twice as large.
+bool DoubleTheFont(HWND, SessionConfig* cfg, const SessionEventLog*)
+{
+    cfg->Font.height *= 2;
+    return true;
+}
+
 struct Size {
     int rows = 0, columns = 0;
     bool operator==(const Size& o) const { return rows == o.rows && columns == o.columns; }
@@ -42,7 +51,11 @@ protected:
         settings_load("", 0, &s_saved);
     }
 
-    static void TearDownTestSuite() { settings_save("", 0, &s_saved); }
+    static void TearDownTestSuite()
+    {
+        settings_save("", 0, &s_saved);
+        CTelnetWrap::SetReconfigureDialog(nullptr);
+    }
 
     void TearDown() override
     {
@@ -195,6 +208,31 @@ TEST_F(SessionLockSizeTest, FontFollowsOnlyAMaximisedWindowAndComesBackOnRestore
         return client.right == m_settingsCell.cx * before.columns + 2 &&
                client.bottom == m_settingsCell.cy * before.rows + 2;
     })) << client.right << " x " << client.bottom;
+}
+
+TEST_F(SessionLockSizeTest, ANewFontFromTheSettingsTakesTheWindowWithItWhereTheFontFollowsTheWindow)
+{
+    for (int lockSize : {2, 3}) {
+        SCOPED_TRACE(lockSize);
+        Open(lockSize == 2 ? "N" : "N3", lockSize);
+        const Size start = Reported();
+        CTelnetWrap::SetReconfigureDialog(DoubleTheFont);
+        PostMessageA(m_window, WM_SYSCOMMAND, IDM_RECONF, 0);
+        EXPECT_TRUE(Until([&] { return m_session->GetCellSize().cy > m_settingsCell.cy * 3 / 2; }));
+        const CSize cell = m_session->GetCellSize();
+        EXPECT_EQ(Reported(), start);
+        RECT client;
+        EXPECT_TRUE(Until([&] {
+            GetClientRect(m_window, &client);
+            return client.right == cell.cx * start.columns + 2 && client.bottom == cell.cy * start.rows + 2;
+        })) << client.right << " x " << client.bottom;
+        EXPECT_EQ(m_session->GetCellSize(), cell) << "the font stays as the settings make it";
+        ExpectCellsFillTheWindow(start);
+        CTelnetWrap::SetReconfigureDialog(nullptr);
+        m_session.reset();
+        m_peer.Close();
+        m_peer.CloseListener();
+    }
 }
 
 } // namespace
