@@ -115,6 +115,9 @@ void Keep(const Image& image, const std::string& name)
 
 namespace {
 
+// Pixels a face may differ from its dialog by, as dialog units round.
+const int kSizeSlack = 2;
+
 struct Buttons {
     HWND dialog;
     std::vector<HWND> found;
@@ -218,6 +221,14 @@ std::vector<std::string> Problems(HWND dialog, const std::string& name, UINT fac
     }
     RECT client;
     ::GetClientRect(dialog, &client);
+    // Stretching saves the look on another font only: on the target's, a face of another size was
+    // drawn for another dialog, and its labels miss their fields.
+    if (std::abs(face.width - client.right) > kSizeSlack || std::abs(face.height - client.bottom) > kSizeSlack) {
+        char text[96];
+        snprintf(text, sizeof text, "the face is %dx%d, the dialog %ldx%ld", face.width, face.height, client.right,
+                 client.bottom);
+        problems.push_back(text);
+    }
     POINT origin = {0, 0};
     ::ClientToScreen(dialog, &origin);
     const int inset = 1;

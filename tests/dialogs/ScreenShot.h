@@ -29,8 +29,8 @@ void Keep(const Image& image, const std::string& name);
 uint32_t Pixel(COLORREF colour);
 
 // What the screen shows wrong: each visible bitmap button (a notifying bitmap static) must show its
-// picture, and the corners of the client area the face (the bitmap resource) stretched over it. A
-// dialog with buttons that shows none is wrong too.
+// picture, and the corners of the client area the face (the bitmap resource), which is drawn at the
+// dialog's size on the target's font. A dialog with buttons that shows none is wrong too.
 std::vector<std::string> Problems(HWND dialog, const std::string& name, UINT faceId, bool withButtons = true);
 
 // A window of one plain colour under the whole screen, so that nothing a dialog fails to paint can
