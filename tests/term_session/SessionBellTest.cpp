@@ -165,6 +165,16 @@ protected:
 
     bool Until(const std::function<bool()>& condition) { return hxtest::WaitUntil(condition, kWaitMs); }
 
+    // As Until, taking the focus back whenever a window of another test program took it meanwhile.
+    bool FocusedUntil(const std::function<bool()>& condition)
+    {
+        return hxtest::WaitUntil([&] {
+            if (!m_session->HasFocus())
+                SetForegroundWindow(m_window);
+            return m_session->HasFocus() && condition();
+        }, kWaitMs);
+    }
+
     static SessionConfig s_saved;
     LoopbackPeer m_peer;
     Session m_session;
@@ -314,9 +324,9 @@ TEST_F(SessionBellTest, BlinkingTextHidesAndShowsOnTheClockOnlyWithTheFocus)
     auto shown = [&] { return CountNot(Cell(1, 0), kBlack) > 0; };
     const bool first = shown();
     Advance(451);
-    EXPECT_TRUE(Until([&] { return shown() != first; }));
+    EXPECT_TRUE(FocusedUntil([&] { return shown() != first; }));
     Advance(451);
-    EXPECT_TRUE(Until([&] { return shown() == first; }));
+    EXPECT_TRUE(FocusedUntil([&] { return shown() == first; }));
     Advance(449);
     Settle();
     EXPECT_EQ(shown(), first) << "less than the text blink period changes nothing";
@@ -336,19 +346,19 @@ TEST_F(SessionBellTest, TheBlinkingCursorFollowsTheCaretBlinkTimeAndOutputShowsI
     const unsigned long period = GetCaretBlinkTime();
     auto cursorShown = [&] { return CountOf(Cell(0, 0), kCursor) == m_cell.cx * m_cell.cy; };
     auto cursorHidden = [&] { return CountNot(Cell(0, 0), kBlack) == 0; };
-    ASSERT_TRUE(Until([&] { return cursorShown() || cursorHidden(); }));
+    ASSERT_TRUE(FocusedUntil([&] { return cursorShown() || cursorHidden(); }));
     if (cursorShown()) {
         Advance(period);
-        ASSERT_TRUE(Until(cursorHidden));
+        ASSERT_TRUE(FocusedUntil(cursorHidden));
     }
     // (Nothing is sent to wait on here: output would show the cursor.)
     Advance(period);
-    EXPECT_TRUE(Until(cursorShown));
+    EXPECT_TRUE(FocusedUntil(cursorShown));
     Advance(period);
-    ASSERT_TRUE(Until(cursorHidden));
+    ASSERT_TRUE(FocusedUntil(cursorHidden));
     // Output shows the cursor at once, with the clock standing.
     m_peer.Send("\033[H");
-    EXPECT_TRUE(Until(cursorShown));
+    EXPECT_TRUE(FocusedUntil(cursorShown));
     // Without the focus the cursor is a hollow box that does not blink.
     Unfocus();
     auto hollow = [&] {
