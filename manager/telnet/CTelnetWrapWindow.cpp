@@ -149,10 +149,17 @@ LRESULT CTelnetWrap::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_QUERYNEWPALETTE:
     case WM_PALETTECHANGED:
+        // Realised again as it stands: rebuilding it would drop the colours the host has set, each
+        // time the window is activated.
+        if (!m_palette || (message == WM_PALETTECHANGED && reinterpret_cast<HWND>(wParam) == window))
+            return FALSE;
+        RealisePalette();
+        RepaintAll();
+        return TRUE;
     case WM_SYSCOLORCHANGE:
+        BuildColours();
         InitPalette();
-        m_term->InvalidateAll();
-        InvalidateRect(window, nullptr, TRUE);
+        RepaintAll();
         return 0;
     case WM_SYSCOMMAND:
     case WM_COMMAND:

@@ -391,11 +391,20 @@ TEST_F(SessionBellTest, APaletteSequenceRecoloursTheTextAndAResetBringsTheConfig
     // New text in red takes the changed colour too.
     m_peer.Send("\033[31mN\033[0m");
     EXPECT_TRUE(Until([&] { return CountOf(Cell(4, 0), RGB(255, 128, 0)) > 0; }));
+    // The host's colours stay when the window is activated again (the system asks it to realise
+    // its palette then).
+    Focus();
+    Unfocus();
+    Focus();
+    m_peer.Send("\033[H");
+    Settle();
+    EXPECT_GT(CountOf(Cell(1, 0), RGB(255, 128, 0)), 0);
+    EXPECT_EQ(CountOf(Cell(1, 0), kRed), 0);
     m_peer.Send("\033]R");
     EXPECT_TRUE(Until([&] { return CountOf(Cell(1, 0), kRed) > 0 && CountOf(Cell(4, 0), kRed) > 0; }));
     EXPECT_EQ(CountOf(Cell(1, 0), RGB(255, 128, 0)), 0);
-    // A malformed index digit ends the sequence without a change.
-    m_peer.Send("\033]Pz00ff00");
+    // A malformed index digit ends the sequence without a change (what follows it is text).
+    m_peer.Send("\033[3;1H\033]Pz00ff00");
     Settle();
     EXPECT_EQ(CountOf(Cell(1, 0), RGB(0, 255, 0)), 0);
     EXPECT_GT(CountOf(Cell(1, 0), kRed), 0);
