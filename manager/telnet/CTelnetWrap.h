@@ -206,7 +206,6 @@ private:
     void FitTerminalToWindow();
     void WindowSized();
     void FitWindow(int mode);
-    void FitTerminalToScreen();
     void CentreText(int width, int height);
     void RefitFonts(int cellWidth, int cellHeight);
     void RemakeFontsAtSettingsSize();

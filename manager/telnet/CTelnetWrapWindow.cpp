@@ -328,9 +328,8 @@ void CTelnetWrap::RemakeCaret()
     m_caret.x = m_caret.y = -1;
 }
 
-// Fits the window, the fonts or the terminal to each other after a size, font or settings change.
-// mode -1 an unasked size change, 0 the user's, 1 and 2 after new settings (2 remakes the fonts at
-// the settings' size first).
+// Fits the window, the fonts or the terminal to each other: mode 0 after a new window size, 1 after
+// new settings, 2 after new settings with the fonts remade at the settings' size first.
 void CTelnetWrap::FitWindow(int mode)
 {
     if (m_cfg.LockSize == 1)
@@ -369,7 +368,7 @@ void CTelnetWrap::FitWindow(int mode)
         return;
     }
     const int border = std::max(m_cfg.WindowBorder, 0);
-    if ((mode == -1 || mode == 0) && (m_cfg.LockSize == 2 || (m_cfg.LockSize == 3 && mode == 0))) {
+    if (mode == 0 && (m_cfg.LockSize == 2 || m_cfg.LockSize == 3)) {
         const int cellWidth = std::max((width - 2 * border) / m_cols, 1);
         const int cellHeight = std::max((height - 2 * border) / m_rows, 1);
         if (cellWidth == m_fontWidth && cellHeight == m_fontHeight)
@@ -388,30 +387,8 @@ void CTelnetWrap::FitWindow(int mode)
         RepaintAll();
         return;
     }
-    if (mode == -1 || mode == 0)
-        FitTerminalToScreen();
     ResizeWindowToTerminal();
     RepaintAll();
-}
-
-// A terminal larger than the screen holds: with LockSize 3 the fonts shrink, else the terminal does.
-void CTelnetWrap::FitTerminalToScreen()
-{
-    RECT screen;
-    if (!GetClientRect(GetDesktopWindow(), &screen))
-        return;
-    const int spaceWidth = screen.right - screen.left - m_extraWidth;
-    const int spaceHeight = screen.bottom - screen.top - m_extraHeight;
-    const int columns = spaceWidth / m_fontWidth;
-    const int rows = spaceHeight / m_fontHeight;
-    if (m_rows <= rows && m_cols <= columns)
-        return;
-    if (m_cfg.LockSize == 3) {
-        RefitFonts(m_cols > columns ? spaceWidth / m_cols : m_fontWidth,
-                   m_rows > rows ? spaceHeight / m_rows : m_fontHeight);
-        return;
-    }
-    SizeTerminal(std::min(rows, m_rows), std::min(columns, m_cols));
 }
 
 void CTelnetWrap::FitTerminalToWindow()
