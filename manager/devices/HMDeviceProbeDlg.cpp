@@ -6,13 +6,11 @@
 #include "res/HollixManager/MenuDialogsRes.h"
 #include "res/HollixManager/resource.h"
 
-BEGIN_MESSAGE_MAP(CHMDeviceProbeDlg, CHMDeviceDialog)
+BEGIN_MESSAGE_MAP(CHMDeviceProbeDlg, CHMProbeDialog)
     ON_COMMAND(IDC_PROBE_START, &CHMDeviceProbeDlg::OnStart)
-    ON_COMMAND(IDC_PROBE_ADD, &CHMDeviceProbeDlg::OnAdd)
     ON_COMMAND(IDC_PROBE_CLOSE, &CHMDeviceProbeDlg::OnCloseButton)
     ON_WM_TIMER()
     ON_WM_DESTROY()
-    ON_NOTIFY(LVN_COLUMNCLICK, IDC_PROBE_LIST, &CHMDeviceProbeDlg::OnColumnClick)
     ON_MESSAGE(WM_HM_PROBE_REPLY, &CHMDeviceProbeDlg::OnProbeReply)
 END_MESSAGE_MAP()
 
@@ -28,7 +26,8 @@ const long kWorkerPollMs = 100;
 
 } // namespace
 
-CHMDeviceProbeDlg::CHMDeviceProbeDlg(CWnd* parent) : CHMDeviceDialog(IDD_DEVICE_PROBE, IDB_PROBE_FACE, parent)
+CHMDeviceProbeDlg::CHMDeviceProbeDlg(CWnd* parent)
+    : CHMProbeDialog(IDD_DEVICE_PROBE, IDB_PROBE_FACE, IDC_PROBE_CLOSE, parent)
 {
 }
 
@@ -37,26 +36,10 @@ CHMDeviceProbeDlg::~CHMDeviceProbeDlg()
     StopWorker();
 }
 
-void CHMDeviceProbeDlg::DoDataExchange(CDataExchange* dx)
-{
-    CHMDeviceDialog::DoDataExchange(dx);
-    DDX_Control(dx, IDC_PROBE_LIST, m_list);
-    DDX_Control(dx, IDC_PROBE_PROGRESS, m_progress);
-    DDX_Control(dx, IDC_PROBE_PICTURE, m_picture);
-}
-
 BOOL CHMDeviceProbeDlg::OnInitDialog()
 {
-    CHMDeviceDialog::OnInitDialog();
+    CHMProbeDialog::OnInitDialog();
     m_window = GetSafeHwnd();
-    SetUpButton(m_start, IDC_PROBE_START, IDB_START, IDB_START_HOVER, IDB_START_PRESSED, IDB_START_DISABLED);
-    SetUpButton(m_add, IDC_PROBE_ADD, IDB_ADD, IDB_ADD_HOVER, IDB_ADD_PRESSED, IDB_ADD_DISABLED);
-    SetUpButton(m_close, IDC_PROBE_CLOSE, IDB_CLOSE, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED, IDB_CLOSE_DISABLED);
-    m_list.SetUp(TRUE);
-    m_progress.SetRange(0, 100);
-    m_progress.SetProgramColors();
-    if (m_picture.Load(MAKEINTRESOURCE(IDR_PROBE_IDLE), "GIFImage"))
-        m_picture.Draw();
     m_socket.reset(new CHMClientSocket);
     BOOL made = m_socket->CreateDatagram(HM_DEVICE_UDP_PORT, TRUE);
     if (!made)
@@ -128,7 +111,7 @@ LRESULT CHMDeviceProbeDlg::OnProbeReply(WPARAM, LPARAM lParam)
 void CHMDeviceProbeDlg::OnTimer(UINT_PTR timerId)
 {
     if (timerId != HM_TIMER_PROBE) {
-        CHMDeviceDialog::OnTimer(timerId);
+        CHMProbeDialog::OnTimer(timerId);
         return;
     }
     g_elapsed += 1000;
@@ -167,13 +150,6 @@ void CHMDeviceProbeDlg::StopWorker()
     m_worker = nullptr;
 }
 
-void CHMDeviceProbeDlg::OnAdd()
-{
-    if (m_running || m_add.IsDisabled())
-        return;
-    m_list.AddTickedToTree();
-}
-
 void CHMDeviceProbeDlg::OnCloseButton()
 {
     if (m_running)
@@ -184,12 +160,6 @@ void CHMDeviceProbeDlg::OnCloseButton()
 void CHMDeviceProbeDlg::OnCancel()
 {
     OnCloseButton();
-}
-
-void CHMDeviceProbeDlg::OnColumnClick(NMHDR* header, LRESULT* result)
-{
-    m_list.OnColumnClick(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
-    *result = 0;
 }
 
 void CHMDeviceProbeDlg::OnDestroy()
@@ -203,5 +173,5 @@ void CHMDeviceProbeDlg::OnDestroy()
     MSG msg;
     while (::PeekMessageA(&msg, GetSafeHwnd(), WM_HM_PROBE_REPLY, WM_HM_PROBE_REPLY, PM_REMOVE))
         delete reinterpret_cast<ProbeRow*>(msg.lParam);
-    CHMDeviceDialog::OnDestroy();
+    CHMProbeDialog::OnDestroy();
 }

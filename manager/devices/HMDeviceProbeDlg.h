@@ -4,15 +4,12 @@
 // sends and reads; it hands each reply over by posting it.
 
 #include "framework/Framework.h"
-#include "manager/common/PictureEx.h"
-#include "manager/common/TextProgressCtrl.h"
 #include "manager/devices/HMClientSocket.h"
-#include "manager/devices/HMDeviceDialog.h"
-#include "manager/devices/HMProbeList.h"
+#include "manager/devices/HMProbeDialog.h"
 
 #include <memory>
 
-class CHMDeviceProbeDlg : public CHMDeviceDialog {
+class CHMDeviceProbeDlg : public CHMProbeDialog {
 public:
     explicit CHMDeviceProbeDlg(CWnd* parent = nullptr);
     ~CHMDeviceProbeDlg() override;
@@ -23,16 +20,14 @@ public:
     };
 
 protected:
-    void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     void OnCancel() override;
+    BOOL IsProbing() const override { return m_running != 0; }
 
     afx_msg void OnStart();
-    afx_msg void OnAdd();
     afx_msg void OnCloseButton();
     afx_msg void OnTimer(UINT_PTR timerId);
     afx_msg void OnDestroy();
-    afx_msg void OnColumnClick(NMHDR* header, LRESULT* result);
     afx_msg LRESULT OnProbeReply(WPARAM, LPARAM row);
     DECLARE_MESSAGE_MAP()
 
@@ -47,11 +42,5 @@ private:
     HANDLE m_worker = nullptr;
     volatile LONG m_running = 0;
     HWND m_window = nullptr;      // the worker's address for its posts
-    CHMProbeList m_list;
-    CTextProgressCtrl m_progress;
-    CPictureEx m_picture;
-    CHMBmpButton m_start;
-    CHMBmpButton m_add;
-    CHMBmpButton m_close;
     BOOL m_canTalk = FALSE;
 };

@@ -6,13 +6,11 @@
 #include "res/HollixManager/MenuDialogsRes.h"
 #include "res/HollixManager/resource.h"
 
-BEGIN_MESSAGE_MAP(CHMDeviceProbeRange, CHMDeviceDialog)
+BEGIN_MESSAGE_MAP(CHMDeviceProbeRange, CHMProbeDialog)
     ON_COMMAND(IDC_PROBE_START, &CHMDeviceProbeRange::OnStart)
-    ON_COMMAND(IDC_PROBE_ADD, &CHMDeviceProbeRange::OnAdd)
     ON_COMMAND(IDC_RANGE_CLOSE, &CHMDeviceProbeRange::OnCloseButton)
     ON_WM_TIMER()
     ON_WM_DESTROY()
-    ON_NOTIFY(LVN_COLUMNCLICK, IDC_PROBE_LIST, &CHMDeviceProbeRange::OnColumnClick)
     ON_MESSAGE(WM_HM_SOCKET_RECEIVE, &CHMDeviceProbeRange::OnSocketReceive)
 END_MESSAGE_MAP()
 
@@ -24,31 +22,20 @@ const UINT kHostWaitMs = 2000;
 } // namespace
 
 CHMDeviceProbeRange::CHMDeviceProbeRange(CWnd* parent)
-    : CHMDeviceDialog(IDD_DEVICE_PROBE_RANGE, IDB_PROBE_RANGE_FACE, parent)
+    : CHMProbeDialog(IDD_DEVICE_PROBE_RANGE, IDB_PROBE_RANGE_FACE, IDC_RANGE_CLOSE, parent)
 {
 }
 
 void CHMDeviceProbeRange::DoDataExchange(CDataExchange* dx)
 {
-    CHMDeviceDialog::DoDataExchange(dx);
+    CHMProbeDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_RANGE_START_ADDRESS, m_startAddress);
-    DDX_Control(dx, IDC_PROBE_LIST, m_list);
-    DDX_Control(dx, IDC_PROBE_PROGRESS, m_progress);
-    DDX_Control(dx, IDC_PROBE_PICTURE, m_picture);
 }
 
 BOOL CHMDeviceProbeRange::OnInitDialog()
 {
-    CHMDeviceDialog::OnInitDialog();
-    SetUpButton(m_start, IDC_PROBE_START, IDB_START, IDB_START_HOVER, IDB_START_PRESSED, IDB_START_DISABLED);
-    SetUpButton(m_add, IDC_PROBE_ADD, IDB_ADD, IDB_ADD_HOVER, IDB_ADD_PRESSED, IDB_ADD_DISABLED);
-    SetUpButton(m_close, IDC_RANGE_CLOSE, IDB_CLOSE, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED, IDB_CLOSE_DISABLED);
+    CHMProbeDialog::OnInitDialog();
     SendDlgItemMessage(IDC_RANGE_LAST_HOST, EM_LIMITTEXT, 3);
-    m_list.SetUp(TRUE);
-    m_progress.SetRange(0, 100);
-    m_progress.SetProgramColors();
-    if (m_picture.Load(MAKEINTRESOURCE(IDR_PROBE_IDLE), "GIFImage"))
-        m_picture.Draw();
     // Each host gets a socket of its own; this first one only finds out whether port 2002 is free.
     m_socket.reset(new CHMClientSocket);
     BOOL made = m_socket->CreateDatagram(HM_DEVICE_UDP_PORT, TRUE);
@@ -93,7 +80,7 @@ void CHMDeviceProbeRange::OnTimer(UINT_PTR timerId)
         if (step.ended)
             EndRun();
     }
-    CHMDeviceDialog::OnTimer(timerId);
+    CHMProbeDialog::OnTimer(timerId);
 }
 
 void CHMDeviceProbeRange::ProbeHost(const CString& host)
@@ -127,22 +114,9 @@ LRESULT CHMDeviceProbeRange::OnSocketReceive(WPARAM, LPARAM)
     return 0;
 }
 
-void CHMDeviceProbeRange::OnAdd()
-{
-    if (m_add.IsDisabled())
-        return;
-    m_list.AddTickedToTree();
-}
-
 void CHMDeviceProbeRange::OnCloseButton()
 {
     EndDialog(IDCANCEL);
-}
-
-void CHMDeviceProbeRange::OnColumnClick(NMHDR* header, LRESULT* result)
-{
-    m_list.OnColumnClick(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
-    *result = 0;
 }
 
 void CHMDeviceProbeRange::OnDestroy()
@@ -151,5 +125,5 @@ void CHMDeviceProbeRange::OnDestroy()
     KillTimer(HM_TIMER_PROBE_RANGE_WAIT);
     m_picture.Stop();
     m_socket.reset();
-    CHMDeviceDialog::OnDestroy();
+    CHMProbeDialog::OnDestroy();
 }

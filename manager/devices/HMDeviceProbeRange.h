@@ -4,16 +4,13 @@
 
 #include "framework/Framework.h"
 #include "framework/CIPAddressCtrl.h"
-#include "manager/common/PictureEx.h"
-#include "manager/common/TextProgressCtrl.h"
 #include "manager/devices/HMClientSocket.h"
-#include "manager/devices/HMDeviceDialog.h"
-#include "manager/devices/HMProbeList.h"
+#include "manager/devices/HMProbeDialog.h"
 #include "manager/devices/HMProbeRange.h"
 
 #include <memory>
 
-class CHMDeviceProbeRange : public CHMDeviceDialog {
+class CHMDeviceProbeRange : public CHMProbeDialog {
 public:
     explicit CHMDeviceProbeRange(CWnd* parent = nullptr);
 
@@ -22,11 +19,9 @@ protected:
     BOOL OnInitDialog() override;
 
     afx_msg void OnStart();
-    afx_msg void OnAdd();
     afx_msg void OnCloseButton();
     afx_msg void OnTimer(UINT_PTR timerId);
     afx_msg void OnDestroy();
-    afx_msg void OnColumnClick(NMHDR* header, LRESULT* result);
     afx_msg LRESULT OnSocketReceive(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
@@ -37,10 +32,4 @@ private:
     CHMProbeRange m_range;
     std::unique_ptr<CHMClientSocket> m_socket;
     CIPAddressCtrl m_startAddress;
-    CHMProbeList m_list;
-    CTextProgressCtrl m_progress;
-    CPictureEx m_picture;
-    CHMBmpButton m_start;
-    CHMBmpButton m_add;
-    CHMBmpButton m_close;
 };
