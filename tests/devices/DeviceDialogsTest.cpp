@@ -278,7 +278,7 @@ TEST_F(DeviceDialogsTest, ProbeSaysWhenThePortIsTaken)
             EXPECT_TRUE(Disabled(dialog, IDC_PROBE_START));
             ClickIn(dialog, IDC_PROBE_START);
         }),
-        Wait(500),
+        PostedHandled(),
         Do([&] {
             EXPECT_FALSE(Disabled(dialog, IDC_PROBE_CLOSE));
             ClickIn(dialog, IDC_PROBE_CLOSE);
@@ -564,7 +564,7 @@ TEST_F(DeviceDialogsTest, CommandsStandInBothMenusAndFollowTheLogin)
             HWND dialog = nullptr;
             bool done = loggedIn ? RunSteps({Open(c.id, c.caption, &dialog), Do([&] { ClickIn(dialog, c.closeId); }),
                                              [&] { return FindPopup(c.caption) == nullptr; }})
-                                 : RunSteps({Do([&] { PostCommand(c.id); }), Wait(300),
+                                 : RunSteps({Do([&] { PostCommand(c.id); }), PostedHandled(),
                                              [&] { return FindPopup(c.caption) == nullptr; }});
             EXPECT_TRUE(done) << c.caption << (loggedIn ? " logged in" : " logged out");
         }

@@ -410,7 +410,7 @@ TEST_F(GetParametersTest, CloseWhileRunningEndsTheClientAndStopsTheWorker)
         },
         Do([] { Click(IDC_GP_CLOSE); }),
         ExpectBox("Present work is afoot.\nDo you end compulsorily?", IDNO),
-        Wait(300),
+        PostedHandled(),
         Do([&] {
             EXPECT_TRUE(dialog.IsRunning());
             Click(IDC_GP_CLOSE);

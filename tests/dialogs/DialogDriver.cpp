@@ -336,6 +336,21 @@ Step Wait(DWORD ms)
     };
 }
 
+Step Until(std::function<bool()> condition, DWORD ms)
+{
+    auto start = std::make_shared<DWORD>(0);
+    return [start, ms, condition]() {
+        if (*start == 0)
+            *start = ::GetTickCount();
+        return condition() || ::GetTickCount() - *start >= ms;
+    };
+}
+
+Step PostedHandled()
+{
+    return [] { return true; };
+}
+
 void PrepareProgram()
 {
     static bool prepared = false;

@@ -61,7 +61,15 @@ Step ExpectAnyBox(const std::string& text, int answer);
 // Fails the step's wait when a message box with the program's title shows up before the time.
 Step NoBoxFor(DWORD ms);
 Step Do(std::function<void()> action);
+// A fixed pause: only where the time itself is what a test is about; otherwise Until or PostedHandled.
 Step Wait(DWORD ms);
+// Done once the condition holds, or when ms have passed without it: the step after it then checks
+// and reports what it finds.
+Step Until(std::function<bool()> condition, DWORD ms = 5000);
+// Done at once. The script's next step runs on the next tick of a thread timer, and a timer's turn
+// comes only once every message posted to this thread before it (Click, PostKey, Answer and what
+// their handlers post in turn) has been handled: the step after it sees their whole effect.
+Step PostedHandled();
 
 // Common controls, the rich edit and the data store below the test's program folder.
 void PrepareProgram();

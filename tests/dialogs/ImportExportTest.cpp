@@ -143,14 +143,14 @@ TEST_F(ImportExportTest, ExportThenImportRestoresTheDataSetAndReloadsTheTree)
         }),
         ExpectBox("Existing device, port information file is erased.", IDYES),
         ExpectBox("Completed the import", IDOK),
-        Wait(100),
+        [] { return g_reloads >= 1; },
         Do([&] {
             EXPECT_EQ(g_reloads, 1);
             PostKey(WM_KEYDOWN, VK_ESCAPE);
             PostKey(WM_KEYDOWN, VK_RETURN);
             PostKey(WM_SYSKEYDOWN, VK_F4);
         }),
-        Wait(300),
+        PostedHandled(),
         Do([&] {
             EXPECT_TRUE(::IsWindowVisible(Dialog()));
             Click(IDC_IE_CLOSE);
@@ -208,7 +208,7 @@ TEST_F(ImportExportTest, NothingClosesTheDialogWhileAWorkerRuns)
             hold.reset(new CHMFile::Lock);
             Click(IDC_IE_EXPORT);
         }),
-        Wait(300),
+        [&] { return dialog.IsExportRunning() != FALSE; },
         Do([&] {
             EXPECT_TRUE(closeGreyed());
             MouseClick(IDC_IE_CLOSE);
@@ -225,7 +225,7 @@ TEST_F(ImportExportTest, NothingClosesTheDialogWhileAWorkerRuns)
             hold.reset();
         }),
         ExpectBox("Completed the export", IDOK),
-        Wait(100),
+        [&] { return !closeGreyed(); },
         Do([&] {
             EXPECT_FALSE(closeGreyed());
             MouseClick(IDC_IE_CLOSE);
@@ -256,7 +256,7 @@ TEST_F(ImportExportTest, ImportChooserTakesOnlyAnExistingFile)
             Answer(warning, IDOK);
             return true;
         },
-        Wait(300),
+        PostedHandled(),
         [] {
             HWND chooser = FindAnyPopup();
             EXPECT_NE(chooser, nullptr);
@@ -288,7 +288,7 @@ TEST_F(ImportExportTest, FailedImportIsReportedAndStillReloadsTheTree)
         Do([&] { Click(IDC_IE_IMPORT); }),
         ExpectBox("Existing device, port information file is erased.", IDYES),
         ExpectBox("The import was a failure low", IDOK),
-        Wait(100),
+        [] { return g_reloads >= 1; },
         Do([&] {
             EXPECT_EQ(g_reloads, 1);
             Click(IDC_IE_CLOSE);

@@ -79,7 +79,7 @@ TEST_F(LogViewTest, ShowsDaysAndWalksThroughOccurrences)
             EXPECT_EQ(Selection(), std::make_pair(first, first + 5));
             PostKey(WM_KEYDOWN, VK_F3);
         }),
-        Wait(100),
+        PostedHandled(),
         Do([&] {
             // The next search starts one past the end of the selection: the touching one is skipped.
             EXPECT_EQ(Selection(), std::make_pair(third, third + 5));
@@ -114,7 +114,7 @@ TEST_F(LogViewTest, ShowsDaysAndWalksThroughOccurrences)
             PostKey(WM_KEYDOWN, VK_RETURN);
             PostKey(WM_SYSKEYDOWN, VK_F4);
         }),
-        Wait(300),
+        PostedHandled(),
         Do([&] {
             EXPECT_TRUE(::IsWindowVisible(Dialog()));
             Click(IDC_LV_CLOSE);
@@ -146,7 +146,7 @@ TEST_F(LogViewTest, DeletesTheChosenDayAfterYes)
             Click(IDC_LV_DELETE);
         }),
         ExpectBox("Current log-file delete!", IDYES),
-        Wait(100),
+        Until([&] { return !FileExists(otherPath); }),
         Do([&] {
             EXPECT_FALSE(FileExists(otherPath));
             EXPECT_EQ(ItemText(Dialog(), IDC_LV_TEXT), "");

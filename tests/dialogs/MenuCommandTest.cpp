@@ -155,7 +155,7 @@ TEST_F(MenuCommandTest, TerminalCommandsReachTheConsoleOnceEachOnlyWhenEnabled)
         SetLogin(c.loggedIn);
         frame->m_externalTerminal = c.externalTerminal;
         g_received.clear();
-        ASSERT_TRUE(RunSteps({Do([] { PostAllTerminalCommands(); }), Wait(300)}));
+        ASSERT_TRUE(RunSteps({Do([] { PostAllTerminalCommands(); }), PostedHandled()}));
         for (const TerminalCommand& t : kTerminal) {
             int expected = c.expected * (t.message == WM_HM_CONSOLE_COMMAND_SENDER ? 2 : 1);
             EXPECT_EQ(g_received[t.message], expected)
@@ -173,7 +173,7 @@ TEST_F(MenuCommandTest, DialogCommandsOpenTheirDialogsOnlyWhileLoggedIn)
     frame->SetActiveView(static_cast<CView*>(frame->GetView(1)), FALSE);
     SetLogin(false);
     for (const DialogCommand& d : kDialogs) {
-        bool done = RunSteps({Do([&] { PostCommand(d.command); }), Wait(300), [&] {
+        bool done = RunSteps({Do([&] { PostCommand(d.command); }), PostedHandled(), [&] {
                                   EXPECT_EQ(FindPopup(d.caption), nullptr) << d.caption << " opened while logged out";
                                   return true;
                               }});
@@ -217,7 +217,7 @@ TEST_F(MenuCommandTest, ToolsOkSetsTheExternalTerminalFlag)
         },
         [] { return FindPopup("Tools Configurations") == nullptr; },
         Do([] { PostAllTerminalCommands(); }),
-        Wait(300),
+        PostedHandled(),
     });
     EXPECT_TRUE(done);
     EXPECT_EQ(frame->m_externalTerminal, 1);
@@ -280,7 +280,7 @@ TEST_F(MenuCommandTest, ImportThroughTheFrameReloadsTheDeviceTree)
         Do([&] { click(IDC_IE_IMPORT); }),
         answer("Existing device, port information file is erased.", IDYES),
         answer("Completed the import", IDOK),
-        Wait(200),
+        Until([] { return g_reloads >= 1; }),
         Do([&] {
             EXPECT_EQ(g_reloads, 1);
             click(IDC_IE_CLOSE);

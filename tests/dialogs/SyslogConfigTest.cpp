@@ -122,7 +122,7 @@ TEST_F(SyslogConfigTest, EditsListAndStoresWhatOkSays)
             PostKey(WM_KEYDOWN, VK_RETURN);
             PostKey(WM_SYSKEYDOWN, VK_F4);
         }),
-        Wait(300),
+        PostedHandled(),
         Do([&] {
             EXPECT_TRUE(::IsWindowVisible(Dialog()));
             SetItemText(Dialog(), IDC_SC_PERIOD, "0");

@@ -125,7 +125,10 @@ TEST_F(SyslogViewTest, BrowsesDevicesAndSourcesAndColoursKeywords)
             Click(IDC_SV_KEYWORD_ADD);
             Click(IDC_SV_VIEW);
         }),
-        Wait(200),
+        Until([&] {
+            long upper = static_cast<long>(system.find("ERROR"));
+            return LogText() == system && ColourAt(upper, upper + 5) == RGB(255, 0, 0);
+        }),
         Do([&] {
             EXPECT_EQ(LogText(), system);
             long upper = static_cast<long>(system.find("ERROR"));
@@ -138,21 +141,24 @@ TEST_F(SyslogViewTest, BrowsesDevicesAndSourcesAndColoursKeywords)
             SetItemText(Dialog(), IDC_SV_KEYWORD, "error");
             Click(IDC_SV_KEYWORD_ADD);
         }),
-        Wait(100),
+        PostedHandled(),
         Do([&] {
             List keywords = ComboEntries(IDC_SV_KEYWORD);
             std::sort(keywords.begin(), keywords.end());
             EXPECT_EQ(keywords, (List{"ERROR", "error"}));
             Click(IDC_SV_HIGHLIGHT);
         }),
-        Wait(200),
+        Until([&] {
+            long lower = static_cast<long>(system.find("error"));
+            return ColourAt(lower, lower + 5) == RGB(255, 0, 0);
+        }),
         Do([&] {
             long lower = static_cast<long>(system.find("error"));
             EXPECT_EQ(ColourAt(lower, lower + 5), RGB(255, 0, 0));
             SelectCombo(IDC_SV_SOURCE, 2);
             Click(IDC_SV_VIEW);
         }),
-        Wait(200),
+        Until([] { return LogText() == "[11:00:00]: port line\n"; }),
         Do([&] {
             EXPECT_EQ(LogText(), "[11:00:00]: port line\n");
             // Another device refills the sources; the shown log stays until View.
@@ -184,13 +190,13 @@ TEST_F(SyslogViewTest, SearchGoesOnAcrossLinesWithoutWrapping)
             SetItemText(Dialog(), IDC_SV_SEARCH_TEXT, "ERROR");
             Click(IDC_SV_SEARCH);
         }),
-        Wait(200),
+        Until([&] { return LogSelection().cpMin == first; }),
         Do([&] {
             EXPECT_EQ(LogSelection().cpMin, first);
             EXPECT_EQ(LogSelection().cpMax, first + 5);
             PostKey(WM_KEYDOWN, VK_F3);
         }),
-        Wait(200),
+        Until([&] { return LogSelection().cpMin == second; }),
         Do([&] {
             EXPECT_EQ(LogSelection().cpMin, second);
             Click(IDC_SV_SEARCH);
@@ -207,7 +213,7 @@ TEST_F(SyslogViewTest, SearchGoesOnAcrossLinesWithoutWrapping)
             PostKey(WM_KEYDOWN, VK_RETURN);
             PostKey(WM_SYSKEYDOWN, VK_F4);
         }),
-        Wait(300),
+        PostedHandled(),
         Do([&] {
             EXPECT_TRUE(::IsWindowVisible(Dialog()));
             Click(IDC_SV_CLOSE);

@@ -103,14 +103,14 @@ TEST_F(TerminalConfigTest, DefaultIsOnlyShownUntilOk)
     CHMTerminalConfigDlg cancelled;
     ScriptResult result = RunScript(cancelled, {
         Do([&] { Click(IDC_TA_DEFAULT); }),
-        Wait(100),
+        Until([] { return Selected(IDC_TA_FONT_SIZE) == "10"; }),
         Do([&] {
             EXPECT_EQ(Selected(IDC_TA_FONT_SIZE), "10");
             PostKey(WM_KEYDOWN, VK_ESCAPE);
             PostKey(WM_KEYDOWN, VK_RETURN);
             PostKey(WM_SYSKEYDOWN, VK_F4);
         }),
-        Wait(300),
+        PostedHandled(),
         Do([&] {
             EXPECT_TRUE(::IsWindowVisible(Dialog()));
             Click(IDC_TA_CANCEL);

@@ -60,7 +60,7 @@ TEST_F(ToolsConfigTest, SwitchGatesTemplateAndButtonsAndWarnsOnlyWhenTicked)
             EXPECT_TRUE(IsReadOnly(IDC_TC_TERMINAL_PARAM));
             MouseClick(IDC_TC_IP);   // disabled: the click never arrives
         }),
-        Wait(300),
+        PostedHandled(),
         Do([&] {
             EXPECT_EQ(ItemText(Dialog(), IDC_TC_TERMINAL_PARAM), "old {IP}");
             ClickSwitch();
@@ -71,9 +71,9 @@ TEST_F(ToolsConfigTest, SwitchGatesTemplateAndButtonsAndWarnsOnlyWhenTicked)
             SetItemText(Dialog(), IDC_TC_TERMINAL_PARAM, "");
             MouseClick(IDC_TC_IP);
         }),
-        Wait(300),
+        PostedHandled(),
         Do([&] { Click(IDC_TC_PORT); }),
-        Wait(200),
+        PostedHandled(),
         Do([&] {
             EXPECT_EQ(ItemText(Dialog(), IDC_TC_TERMINAL_PARAM), " {IP}  {PORT} ");
             ClickSwitch();   // off: no warning
@@ -89,7 +89,7 @@ TEST_F(ToolsConfigTest, SwitchGatesTemplateAndButtonsAndWarnsOnlyWhenTicked)
             PostKey(WM_KEYDOWN, VK_RETURN);
             PostKey(WM_SYSKEYDOWN, VK_F4);
         }),
-        Wait(300),
+        PostedHandled(),
         Do([&] {
             EXPECT_TRUE(::IsWindowVisible(Dialog()));
             Click(IDC_TC_CANCEL);

@@ -320,7 +320,7 @@ TEST_F(DeviceCommandTest, ConnectAllOpensSixtyFourPortsOneATick)
     EXPECT_EQ(std::string(Session(before)->m_title), "p70");
 
     ASSERT_TRUE(QueueDone());
-    hxtest::PumpMessages(600);
+    ASSERT_TRUE(hxtest::WaitUntil([] { return Console()->GetSessionCount() >= 65; }, 20000));
     ASSERT_EQ(Console()->GetSessionCount(), 65);
     std::vector<RecordingSession*> queued;
     for (int i = 0; i < 65; ++i) {
@@ -344,8 +344,9 @@ TEST_F(DeviceCommandTest, ConnectAllOpensSixtyFourPortsOneATick)
     ASSERT_TRUE(hxtest::WaitUntil([] { return Console()->GetSessionCount() >= 1; }, 20000));
     g_frame->Logout();
     EXPECT_FALSE(Ports()->IsConnectBusy());
-    hxtest::PumpMessages(800);
-    EXPECT_EQ(Console()->GetSessionCount(), 0) << "the queue went on opening sessions after logout";
+    // Four periods of the queue's timer: a queue that goes on opens a session within them.
+    EXPECT_FALSE(hxtest::WaitUntil([] { return Console()->GetSessionCount() > 0; }, 800))
+        << "the queue went on opening sessions after logout";
 }
 
 // Remote-desktop ports start the remote-desktop client with "/v" and the server; without the
