@@ -5,6 +5,7 @@
 #include "manager/datastore/HMDataManager.h"
 #include "manager/datastore/HMFile.h"
 #include "manager/devices/HMDeviceMessages.h"
+#include "manager/devices/NumberText.h"
 #include "res/HollixManager/ParametersRes.h"
 #include "res/HollixManager/resource.h"
 
@@ -13,18 +14,6 @@ namespace {
 const int kMaxPortCount = 64;
 const int kMaxStartPort = 99999;
 const int kHighestPort = 65535;
-
-// A whole decimal number of digits only; -1 for anything else.
-int ParseNumber(const CString& text)
-{
-    if (text.IsEmpty() || text.GetLength() > 9)
-        return -1;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return -1;
-    }
-    return atoi(text);
-}
 
 } // namespace
 

@@ -3,24 +3,13 @@
 #include "manager/common/HMPaneHost.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
+#include "manager/devices/NumberText.h"
 #include "res/HollixManager/ParametersRes.h"
 #include "res/HollixManager/resource.h"
 
 namespace {
 
 const int kMaxPart = 60;
-
-// A whole decimal number of digits only; -1 for anything else.
-int ParseNumber(const CString& text)
-{
-    if (text.IsEmpty() || text.GetLength() > 9)
-        return -1;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return -1;
-    }
-    return atoi(text);
-}
 
 } // namespace
 

@@ -131,6 +131,29 @@ HWND WaitForWindow(const char* title, DWORD ms, const char* className)
     return found;
 }
 
+bool RunLinux(const std::string& command, DWORD ms)
+{
+    // A Unix program gives no handle to wait on: it leaves a file behind when it is done.
+    static int serial = 0;
+    const std::string name = "linux-done-" + std::to_string(++serial);
+    std::string line = "/bin/sh -c \"" + command + "; touch " + Env("HX_PREFIX") + "/drive_c/prog/" + name + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    std::vector<char> buffer(line.begin(), line.end());
+    buffer.push_back('\0');
+    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    // Under Wine a Unix program gets no process handle, and what comes back as its thread handle is
+    // not ours to close: closing it would close some other handle of this process.
+    if (pi.hProcess != nullptr) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    const std::string done = ProgramFolder() + name;
+    return WaitUntil([&] { return FileExists(done); }, ms);
+}
+
 Process::~Process()
 {
     Kill();

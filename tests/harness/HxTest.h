@@ -37,6 +37,11 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD ms);
 // The top-level window with this exact title (and class, when given), waiting up to ms for it.
 HWND WaitForWindow(const char* title, DWORD ms, const char* className = nullptr);
 
+// Runs a Linux command line beside the test program (Wine starts Unix programs too) and waits up to
+// ms until it has finished; false when it could not start or did not finish in time. The program
+// folder must be the prefix's C:\prog, as the test scripts lay it out.
+bool RunLinux(const std::string& command, DWORD ms = 30000);
+
 // A child process that is ended when the object goes.
 class Process {
 public:

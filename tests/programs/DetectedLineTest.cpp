@@ -7,6 +7,7 @@
 #include "manager/datastore/HMDataManager.h"
 #include "syslog/HSMessages.h"
 #include "tests/harness/HxTest.h"
+#include "tests/syslog/SyslogSender.h"
 #include "tests/shell/ShellDriver.h"
 
 #include <cstdio>
@@ -34,46 +35,6 @@ std::string Today()
     char text[16];
     std::snprintf(text, sizeof text, "%04d%02d%02d", now.wYear, now.wMonth, now.wDay);
     return text;
-}
-
-std::string Hex(const std::string& bytes)
-{
-    std::string hex;
-    char two[3];
-    for (unsigned char c : bytes) {
-        std::snprintf(two, sizeof two, "%02x", c);
-        hex += two;
-    }
-    return hex;
-}
-
-// Runs a Linux command line beside us and waits until it has finished.
-bool RunLinux(const std::string& command)
-{
-    static int serial = 0;
-    const std::string name = "linux-done-" + std::to_string(++serial);
-    std::string line = "/bin/sh -c \"" + command + "; touch " + hxtest::Env("HX_PREFIX") + "/drive_c/prog/" + name + "\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    std::vector<char> buffer(line.begin(), line.end());
-    buffer.push_back('\0');
-    if (!CreateProcessA(NULL, buffer.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
-        return false;
-    // A Unix program gets no process handle under Wine, and what comes back as its thread handle
-    // is not ours to close.
-    if (pi.hProcess != NULL) {
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
-    return hxtest::WaitUntil([&] { return hxtest::FileExists(Folder() + name); }, kWaitMs);
-}
-
-// One UDP datagram to 127.0.0.1:514 from a Python socket, as a device's syslog client sends it.
-bool SendSyslog(const std::string& datagram)
-{
-    return RunLinux("/usr/bin/python3 " + hxtest::Env("HX_SOURCE_DIR") + "/tests/syslog/send_syslog.py x" +
-                    Hex(datagram));
 }
 
 // Xvfb runs no window manager: Wine is told so, or it waits for one at every unmap of a captioned
@@ -179,7 +140,7 @@ bool SyslogReceives()
 {
     const std::string probe = Folder() + "log\\probe\\LOG_SYS_" + Today() + ".log";
     for (int i = 0; i < 20; ++i) {
-        if (!SendSyslog("(probe): ready"))
+        if (!syslogtest::SendFromPython({"(probe): ready"}))
             return false;
         if (hxtest::WaitUntil([&] { return hxtest::FileExists(probe); }, 1500))
             return true;
@@ -209,7 +170,7 @@ TEST(DetectedLine, OpensTheTerminalOfThatPortInHollixManager)
     const DWORD syslog = SyslogProcessId();
     ASSERT_TRUE(SyslogReceives());
 
-    ASSERT_TRUE(SendSyslog("<13>(장비1): 콘솔1[link down]"));
+    ASSERT_TRUE(syslogtest::SendFromPython({"<13>(장비1): 콘솔1[link down]"}));
     ASSERT_TRUE(hxtest::WaitUntil([&] { return !CaptionedWindows(syslog, kDetectTitle).empty(); }, kWaitMs));
     std::vector<HWND> dialogs = CaptionedWindows(syslog, kDetectTitle);
     ASSERT_EQ(dialogs.size(), 1u);

@@ -6,10 +6,14 @@
 #include "manager/datastore/HMRecords.h"
 #include "syslog/HSMessages.h"
 #include "tests/harness/HxTest.h"
+#include "tests/syslog/SyslogSender.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+using hxtest::RunLinux;
+using syslogtest::SendFromPython;
 
 namespace {
 
@@ -58,49 +62,6 @@ public:
 private:
     HWND m_hwnd;
 };
-
-std::string Hex(const std::string& bytes)
-{
-    std::string hex;
-    char two[3];
-    for (unsigned char c : bytes) {
-        std::snprintf(two, sizeof two, "%02x", c);
-        hex += two;
-    }
-    return hex;
-}
-
-// Runs a Linux command line beside us and waits until it has finished.
-bool RunLinux(const std::string& command)
-{
-    static int serial = 0;
-    std::string done = hxtest::Env("HX_PREFIX") + "/drive_c/prog/linux-done-" + std::to_string(++serial);
-    std::string line = "/bin/sh -c \"" + command + "; touch " + done + "\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    std::vector<char> buffer(line.begin(), line.end());
-    buffer.push_back('\0');
-    if (!CreateProcessA(NULL, buffer.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
-        return false;
-    // A Unix program gets no process handle under Wine, and what comes back as its thread handle
-    // is not ours to close: closing it would close some other handle of this process.
-    if (pi.hProcess != NULL) {
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
-    std::string doneWindows = hxtest::ProgramFolder() + "linux-done-" + std::to_string(serial);
-    return hxtest::WaitUntil([&] { return hxtest::FileExists(doneWindows); }, 30000);
-}
-
-// Sends each datagram from a Python socket on the Linux side.
-bool SendFromPython(const std::vector<std::string>& datagrams)
-{
-    std::string command = "/usr/bin/python3 " + hxtest::Env("HX_SOURCE_DIR") + "/tests/syslog/send_syslog.py";
-    for (const std::string& d : datagrams)
-        command += " x" + Hex(d);
-    return RunLinux(command);
-}
 
 std::string Today(int daysAgo = 0)
 {
@@ -268,8 +229,9 @@ TEST(SyslogProgram, FilesLinesFromPythonAndLoggerBelowANewLogFolder)
     }));
     ASSERT_TRUE(RunLinux("/usr/bin/logger -n 127.0.0.1 -P 514 -d --rfc5424=notime,notq,nohost "
                          "-t '(dev2)' ': 7[link up from logger]'"));
-    ASSERT_TRUE(hxtest::WaitUntil([&] { return hxtest::FileExists(DayFile("dev2\\7")); }, 10000));
-    hxtest::PumpMessages(1000);
+    // The logger's line went out last and every line is flushed as it is filed: once it is in its
+    // file, so is everything before it.
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return Messages(DayFile("dev2\\7")).size() == 1; }, 20000));
 
     EXPECT_EQ(Messages(DayFile("dev1\\3")), (std::vector<std::string>{"link down"}));
     EXPECT_EQ(Messages(DayFile("dev1")), (std::vector<std::string>{"boot done"}));
@@ -345,8 +307,8 @@ TEST(SyslogProgram, DetectionDialogsShowForwardAndGo)
     ASSERT_TRUE(hxtest::WaitUntil([&] { return DetectDialogs(syslog).size() == 1; }, 10000));
     HWND portless = DetectDialogs(syslog)[0];
     EXPECT_EQ(ItemText(portless, 1005), "");
+    // A forward is sent to this window within the click, which this thread answers while it waits.
     Click(portless, 1003);
-    hxtest::PumpMessages(500);
     EXPECT_TRUE(g_notices.empty());
     Click(portless, 1002);
     EXPECT_TRUE(hxtest::WaitUntil([&] { return DetectDialogs(syslog).empty(); }, 1500));
@@ -364,7 +326,9 @@ TEST(SyslogProgram, DialogsCascadeAndAFloodIsCapped)
         flood.push_back("(dev4): 1[alarm " + std::to_string(i) + "]");
     ASSERT_TRUE(SendFromPython(flood));
     ASSERT_TRUE(hxtest::WaitUntil([&] { return Messages(DayFile("dev4\\1")).size() == 30; }, 10000));
-    hxtest::PumpMessages(1500);
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return DetectDialogs(syslog).size() >= 20; }, 20000));
+    // The cap: no 21st dialog while the last detections are still on their way.
+    EXPECT_FALSE(hxtest::WaitUntil([&] { return DetectDialogs(syslog).size() > 20; }, 1500));
     std::vector<HWND> dialogs = DetectDialogs(syslog);
     EXPECT_EQ(dialogs.size(), 20u);
 
@@ -399,8 +363,9 @@ TEST(SyslogProgram, ExpiredFilesGoAndAreReported)
     hxtest::Process syslog;
     ASSERT_TRUE(StartSyslog(syslog));
     EXPECT_TRUE(hxtest::WaitUntil([&] { return !hxtest::FileExists(expired); }, 5000));
-    EXPECT_TRUE(hxtest::WaitUntil([] { return !g_notices.empty(); }, 5000));
-    hxtest::PumpMessages(1500);
+    EXPECT_TRUE(hxtest::WaitUntil([] { return !g_notices.empty(); }, 20000));
+    // The kept file brings no second notice while the walk may still go on.
+    EXPECT_FALSE(hxtest::WaitUntil([] { return g_notices.size() > 1; }, 1500));
     EXPECT_TRUE(hxtest::FileExists(kept));
     ASSERT_EQ(g_notices.size(), 1u);
     EXPECT_EQ(g_notices[0].code, HMCD_LOG_DELETED);
