@@ -131,6 +131,16 @@ HWND WaitForWindow(const char* title, DWORD ms, const char* className)
     return found;
 }
 
+void NoWindowManager()
+{
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(key, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"), 2);
+    RegCloseKey(key);
+}
+
 bool RunLinux(const std::string& command, DWORD ms)
 {
     // A Unix program gives no handle to wait on: it leaves a file behind when it is done.

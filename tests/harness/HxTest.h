@@ -37,6 +37,10 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD ms);
 // The top-level window with this exact title (and class, when given), waiting up to ms for it.
 HWND WaitForWindow(const char* title, DWORD ms, const char* className = nullptr);
 
+// Tells Wine that no window manager runs (Xvfb has none); otherwise it waits for one, about two
+// seconds, at every unmap of a captioned window.
+void NoWindowManager();
+
 // Runs a Linux command line beside the test program (Wine starts Unix programs too) and waits up to
 // ms until it has finished; false when it could not start or did not finish in time. The program
 // folder must be the prefix's C:\prog, as the test scripts lay it out.

@@ -9,6 +9,7 @@
 #include "tests/harness/HxTest.h"
 #include "tests/syslog/SyslogSender.h"
 #include "tests/shell/ShellDriver.h"
+#include "tests/shell/StoredDevice.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,38 +36,6 @@ std::string Today()
     char text[16];
     std::snprintf(text, sizeof text, "%04d%02d%02d", now.wYear, now.wMonth, now.wDay);
     return text;
-}
-
-// Xvfb runs no window manager: Wine is told so, or it waits for one at every unmap of a captioned
-// window, and the syslog program's stop outlasts HollixManager's 5 s.
-void NoWindowManager()
-{
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key,
-                        NULL) != 0)
-        return;
-    RegSetValueExA(key, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"), 2);
-    RegCloseKey(key);
-}
-
-// A real device "장비1" whose enabled port "콘솔1" is the telnet server on loopback.
-void StoreDevice(int telnetPort)
-{
-    CHMDataManager* data = CHMDataManager::GetInstance();
-    data->InitDataFolders();
-    DeviceInfo device;
-    device.name = "장비1";
-    device.ip = "127.0.0.1";
-    ASSERT_TRUE(data->WriteDeviceSection(DEVICE_KIND_REL, &device));
-    PortInfo port;
-    port.Reset();
-    port.port = "1";
-    port.benable = "1";
-    port.protocol = "0";
-    port.destport = std::to_string(telnetPort).c_str();
-    port.porttitle = "콘솔1";
-    port.device_ip = "127.0.0.1";
-    ASSERT_TRUE(data->AppendPort(DEVICE_KIND_REL, "장비1", port));
 }
 
 HWND MainWindow(DWORD process)
@@ -152,8 +121,10 @@ TEST(DetectedLine, OpensTheTerminalOfThatPortInHollixManager)
 {
     const int telnetPort = atoi(hxtest::Env("HX_TELNET_PORT").c_str());
     ASSERT_GT(telnetPort, 0) << "run by live-in-netns.sh";
-    NoWindowManager();
-    StoreDevice(telnetPort);
+    // Without a window manager the syslog program's stop would outlast HollixManager's 5 s.
+    hxtest::NoWindowManager();
+    // A real device "장비1" whose enabled port "콘솔1" is the telnet server on loopback.
+    ASSERT_TRUE(StoreDeviceWithPort("장비1", "127.0.0.1", "콘솔1", telnetPort));
     CHMDataManager* data = CHMDataManager::GetInstance();
     data->SetSyslogPath((Folder() + "log").c_str());
     data->SetSyslogPattern("down;");

@@ -6,6 +6,7 @@
 #include "manager/datastore/HMDataManager.h"
 #include "tests/harness/HxTest.h"
 #include "tests/shell/ShellDriver.h"
+#include "tests/shell/StoredDevice.h"
 #include "tests/shell/SyslogStandIn.h"
 
 #include <gtest/gtest.h>
@@ -136,26 +137,6 @@ void SendCopyData(HWND target, int code, const std::string& first, const std::st
     SendMessageA(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
 }
 
-// A real device "dev1" with one enabled port "console1" on TCP 4001.
-void StoreDetectableDevice()
-{
-    CHMDataManager* data = CHMDataManager::GetInstance();
-    data->InitDataFolders();
-    DeviceInfo device;
-    device.name = "dev1";
-    device.ip = "10.1.2.3";
-    ASSERT_TRUE(data->WriteDeviceSection(DEVICE_KIND_REL, &device));
-    PortInfo port;
-    port.Reset();
-    port.port = "1";
-    port.benable = "1";
-    port.protocol = "0";
-    port.destport = "4001";
-    port.porttitle = "console1";
-    port.device_ip = "10.1.2.3";
-    ASSERT_TRUE(data->AppendPort(DEVICE_KIND_REL, "dev1", port));
-}
-
 DWORD ReadBinarySize(const char* value)
 {
     HKEY key;
@@ -231,7 +212,7 @@ TEST(ShellProgram, SplashLoginPanesSyslogCopyDataAndExit)
 
     // Messages from the syslog program: a deleted log file, a detected line, unterminated texts,
     // and a record of the wrong size.
-    StoreDetectableDevice();
+    ASSERT_TRUE(StoreDeviceWithPort("dev1", "10.1.2.3", "console1", 4001));
     SendCopyData(main, 8029, "C:\\logs\\dev1\\LOG_SYS_20260101.log", "");
     EXPECT_TRUE(LogHas(Folder(), "Syslog Deamon! C:\\logs\\dev1\\LOG_SYS_20260101.log Delete "));
     SendCopyData(main, 8028, "  dev1 ", " console1  ");

@@ -114,22 +114,11 @@ void SetPeriod(DWORD days)
 
 HWND SyslogWindow() { return FindWindowA(NULL, HS_SYSLOG_TITLE); }
 
-// Xvfb runs no window manager: Wine is told so, or it waits for one at every unmap of a captioned
-// window (about two seconds each), and closing a screen full of dialogs outlasts HollixManager's 5 s.
-void NoWindowManager()
-{
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key,
-                        NULL) != 0)
-        return;
-    RegSetValueExA(key, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"), 2);
-    RegCloseKey(key);
-}
-
 // Starts the program and waits until it files a probe line, so its socket is bound.
 bool StartSyslog(hxtest::Process& process)
 {
-    NoWindowManager();
+    // Without a window manager, closing a screen full of dialogs would outlast HollixManager's 5 s.
+    hxtest::NoWindowManager();
     if (!process.Start("HollixSysLog.exe"))
         return false;
     if (hxtest::WaitForWindow(HS_SYSLOG_TITLE, 20000) == NULL)
