@@ -38,18 +38,6 @@ std::string Today()
     return text;
 }
 
-HWND MainWindow(DWORD process)
-{
-    for (HWND window : ProcessWindows(process, false)) {
-        char text[256] = "", cls[64] = "";
-        GetWindowTextA(window, text, sizeof text);
-        GetClassNameA(window, cls, sizeof cls);
-        if (strcmp(text, kMainTitle) == 0 && strcmp(cls, "#32770") != 0)
-            return window;
-    }
-    return nullptr;
-}
-
 // The visible top-level windows of the process with exactly this caption.
 std::vector<HWND> CaptionedWindows(DWORD process, const std::string& caption)
 {
@@ -132,7 +120,7 @@ TEST(DetectedLine, OpensTheTerminalOfThatPortInHollixManager)
     hxtest::Process manager;
     ASSERT_TRUE(manager.Start("\"" + Folder() + "HollixManager.exe\""));
     ASSERT_TRUE(Login(manager.Id()));
-    HWND main = MainWindow(manager.Id());
+    HWND main = MainFrameWindow(manager.Id());
     ASSERT_NE(main, nullptr);
 
     // HollixManager starts the shipped HollixSysLog from the program folder.

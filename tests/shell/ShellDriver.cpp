@@ -76,6 +76,18 @@ std::vector<HWND> ProcessWindows(DWORD processId, bool visibleOnly)
     return search.found;
 }
 
+HWND MainFrameWindow(DWORD processId)
+{
+    for (HWND window : ProcessWindows(processId, false)) {
+        char text[256] = "", cls[64] = "";
+        GetWindowTextA(window, text, sizeof text);
+        GetClassNameA(window, cls, sizeof cls);
+        if (strcmp(text, kMainTitle) == 0 && strcmp(cls, "#32770") != 0)
+            return window;
+    }
+    return nullptr;
+}
+
 HWND WaitForDialog(DWORD processId, const char* caption, DWORD ms)
 {
     HWND found = nullptr;

@@ -13,6 +13,8 @@ const char kSyslogTitle[] = "Hollix Syslog Daemon - Parvane";
 
 // Top-level windows of a process (visible ones only when asked).
 std::vector<HWND> ProcessWindows(DWORD processId, bool visibleOnly);
+// The process's main frame (its title, never a box that carries the same caption), or null.
+HWND MainFrameWindow(DWORD processId);
 // A dialog (or message box) of the process with the caption, waiting up to ms.
 HWND WaitForDialog(DWORD processId, const char* caption, DWORD ms);
 // The texts of a dialog's static controls joined by "\n".

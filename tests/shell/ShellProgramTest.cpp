@@ -76,17 +76,7 @@ public:
     }
     DWORD Id() const { return m_process.Id(); }
     hxtest::Process& Process() { return m_process; }
-    HWND Main()
-    {
-        for (HWND window : ProcessWindows(m_process.Id(), false)) {
-            char text[256] = "", cls[64] = "";
-            GetWindowTextA(window, text, sizeof text);
-            GetClassNameA(window, cls, sizeof cls);
-            if (strcmp(text, kMainTitle) == 0 && strcmp(cls, "#32770") != 0)
-                return window;
-        }
-        return nullptr;
-    }
+    HWND Main() { return MainFrameWindow(m_process.Id()); }
     HWND WaitForLoginDialog(DWORD ms = 30000) { return WaitForDialog(m_process.Id(), " Log-in", ms); }
     // Types the password into the log-in dialog and presses its OK button.
     void TypePassword(HWND dialog, const char* password)

@@ -2,17 +2,14 @@
 // colours: while it is open every session's text is red, and once it closes each session shows its
 // own colour again, as the windows' own pictures show them.
 #include "framework/Framework.h"
-#include "framework/CSingleDocTemplate.h"
 #include "manager/common/HMConsoleMessages.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/datastore/HMRecords.h"
-#include "manager/shell/HollixManagerDoc.h"
-#include "manager/shell/HollixManagerView.h"
 #include "manager/shell/MainFrame.h"
 #include "manager/telnet/HMConsoleSession.h"
 #include "manager/telnet/HMConsoleView.h"
-#include "res/HollixManager/resource.h"
 #include "tests/harness/HxTest.h"
+#include "tests/shell/FrameKit.h"
 #include "tests/term_net/LoopbackPeer.h"
 #include "tests/term_session/SessionPicture.h"
 #include "tests/term_session/SessionTestKit.h"
@@ -27,12 +24,7 @@ namespace {
 using sessiontest::ClientPicture;
 using sessiontest::CountOf;
 
-class ConsoleApp : public CWinApp {
-public:
-    ConsoleApp() : CWinApp("HollixManager") {}
-};
-
-ConsoleApp theApp;
+shelltest::TestApp theApp;
 CMainFrame* g_frame = nullptr;
 const DWORD kWaitMs = 30000;
 const COLORREF kRed = RGB(255, 0, 0);
@@ -102,10 +94,7 @@ protected:
     {
         AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW);
         sessiontest::PrepareSessions();
-        theApp.AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CHollixManagerDoc),
-                                                     RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CHollixManagerView)));
-        theApp.OnFileNew();
-        g_frame = CMainFrame::GetMainFrame();
+        g_frame = shelltest::OpenMainFrame(theApp);
         ASSERT_NE(g_frame, nullptr);
         g_frame->ShowWindow(SW_SHOW);
     }

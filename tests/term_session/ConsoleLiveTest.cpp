@@ -3,17 +3,14 @@
 // keys reach every session with their own modifiers, and Close All, logout and "exit" end sessions
 // without forcing a thread.
 #include "framework/Framework.h"
-#include "framework/CSingleDocTemplate.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/datastore/HMRecords.h"
-#include "manager/shell/HollixManagerDoc.h"
-#include "manager/shell/HollixManagerView.h"
 #include "manager/shell/MainFrame.h"
 #include "manager/common/HMConsoleMessages.h"
 #include "manager/telnet/HMConsoleSession.h"
 #include "manager/telnet/HMConsoleView.h"
-#include "res/HollixManager/resource.h"
 #include "tests/harness/HxTest.h"
+#include "tests/shell/FrameKit.h"
 #include "tests/term_session/SessionTestKit.h"
 
 #include <tlhelp32.h>
@@ -29,12 +26,7 @@ namespace {
 
 using sessiontest::TelnetPort;
 
-class ConsoleApp : public CWinApp {
-public:
-    ConsoleApp() : CWinApp("HollixManager") {}
-};
-
-ConsoleApp theApp;
+shelltest::TestApp theApp;
 CMainFrame* g_frame = nullptr;
 const DWORD kWaitMs = 30000;
 
@@ -146,10 +138,7 @@ protected:
         AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW);
         CHMDataManager::GetInstance()->InitDataFolders();
         HMInstallTelnetSessions();
-        theApp.AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CHollixManagerDoc),
-                                                     RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CHollixManagerView)));
-        theApp.OnFileNew();
-        g_frame = CMainFrame::GetMainFrame();
+        g_frame = shelltest::OpenMainFrame(theApp);
         ASSERT_NE(g_frame, nullptr);
         g_frame->ShowWindow(SW_SHOW);
     }

@@ -9,6 +9,7 @@
 #include "manager/telnet/term/SessionSettings.h"
 #include "tests/harness/HxTest.h"
 #include "tests/term_net/LoopbackPeer.h"
+#include "tests/term_session/SessionPicture.h"
 #include "tests/term_session/SessionTestKit.h"
 
 #include <gtest/gtest.h>
@@ -53,18 +54,8 @@ std::vector<COLORREF> Cell(HWND window, CSize cell, int column, int row)
     return pixels;
 }
 
-int CountOf(const std::vector<COLORREF>& pixels, COLORREF colour)
-{
-    int n = 0;
-    for (COLORREF c : pixels)
-        n += c == colour ? 1 : 0;
-    return n;
-}
-
-int CountNot(const std::vector<COLORREF>& pixels, COLORREF colour)
-{
-    return static_cast<int>(pixels.size()) - CountOf(pixels, colour);
-}
+using sessiontest::CountNot;
+using sessiontest::CountOf;
 
 class SessionDrawTest : public ::testing::Test {
 protected:
