@@ -37,6 +37,30 @@ HANDLE OpenForReading(const CString& path, DWORD disposition)
                        nullptr);
 }
 
+// A reader that has the file open (a log viewer, a backup, another program reading the log) makes
+// the replacement fail for as long as it holds it, usually a few milliseconds: the move is tried
+// again for a bounded while, so that a line written meanwhile is not lost. Nothing signals when the
+// other process lets go, so the retries are paced.
+const DWORD kHeldTargetRetryMs = 2000;
+const DWORD kHeldTargetPauseMs = 10;
+
+bool TargetHeldByOther(DWORD error)
+{
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+bool MoveIntoPlace(const CString& temp, const CString& path)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        if (!TargetHeldByOther(GetLastError()) || GetTickCount() - start >= kHeldTargetRetryMs)
+            return false;
+        Sleep(kHeldTargetPauseMs);
+    }
+}
+
 CRITICAL_SECTION& FileLock()
 {
     struct Section {
@@ -296,7 +320,7 @@ BOOL CHMFile::Replacement::Commit()
     DWORD oldAttributes = GetFileAttributesA(m_path);
     if (oldAttributes != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesA(m_path, FILE_ATTRIBUTE_NORMAL);
-    if (!MoveFileExA(m_temp, m_path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveIntoPlace(m_temp, m_path)) {
         if (oldAttributes != INVALID_FILE_ATTRIBUTES)
             SetFileAttributesA(m_path, oldAttributes);
         return FALSE;
