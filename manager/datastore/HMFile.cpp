@@ -37,28 +37,39 @@ HANDLE OpenForReading(const CString& path, DWORD disposition)
                        nullptr);
 }
 
-// A reader that has the file open (a log viewer, a backup, another program reading the log) makes
-// the replacement fail for as long as it holds it, usually a few milliseconds: the move is tried
-// again for a bounded while, so that a line written meanwhile is not lost. Nothing signals when the
-// other process lets go, so the retries are paced.
-const DWORD kHeldTargetRetryMs = 2000;
-const DWORD kHeldTargetPauseMs = 10;
-
 bool TargetHeldByOther(DWORD error)
 {
     return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
+// Writes the finished content over the target itself, for a target that a reader holds open while
+// letting others write (a log viewer, another program reading the log): the move cannot replace it
+// then, and the line written meanwhile would be lost. The temporary file keeps the whole new
+// content until the copy is complete, so a failure half-way loses nothing that was there.
+bool CopyOverHeldTarget(const CString& temp, const CString& path)
+{
+    FileHandle target(CreateFileA(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle source(OpenForReading(temp, OPEN_EXISTING));
+    if (!target.IsValid() || !source.IsValid())
+        return false;
+    char buffer[64 * 1024];
+    DWORD got = 0;
+    while (ReadFile(source.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        DWORD put = 0;
+        if (!WriteFile(target.Get(), buffer, got, &put, nullptr) || put != got)
+            return false;
+    }
+    if (!SetEndOfFile(target.Get()) || !FlushFileBuffers(target.Get()) || !target.Close())
+        return false;
+    source.Close();
+    return DeleteFileA(temp) != FALSE;
+}
+
 bool MoveIntoPlace(const CString& temp, const CString& path)
 {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        if (MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
-        if (!TargetHeldByOther(GetLastError()) || GetTickCount() - start >= kHeldTargetRetryMs)
-            return false;
-        Sleep(kHeldTargetPauseMs);
-    }
+    if (MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    return TargetHeldByOther(GetLastError()) && CopyOverHeldTarget(temp, path);
 }
 
 CRITICAL_SECTION& FileLock()

@@ -170,44 +170,19 @@ TEST_F(LineFileTest, AFailedRewriteKeepsTheOldFile)
     EXPECT_FALSE(ListFiles(m_dir.c_str(), "*.tmp", leftovers));
 }
 
-namespace {
-
-struct HeldFile {
-    std::string folder;
-    HANDLE handle;
-};
-
-// Lets go of the file a moment after the writer's new content is being written beside it, so that
-// the writer meets the held file first.
-DWORD WINAPI LetGoOnceTheWriterStarted(void* param)
-{
-    HeldFile* held = static_cast<HeldFile*>(param);
-    hxtest::WaitUntil([&] {
-        CStringArray temps;
-        return ListFiles(held->folder.c_str(), "*.tmp", temps) != FALSE;
-    }, 30000);
-    Sleep(200);
-    CloseHandle(held->handle);
-    return 0;
-}
-
-} // namespace
-
-// A reader that has the log open for a moment, as another program reading it does, must not make
-// a line written meanwhile go missing.
+// A reader that has the log open while letting others write, as another program reading it does,
+// must not make a line written meanwhile go missing.
 TEST_F(LineFileTest, ALineWrittenWhileAReaderHoldsTheFileIsKept)
 {
     Write("held.log", {"first"});
     HANDLE reader = CreateFileA(Path("held.log"), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-    HeldFile held = {m_dir, reader};
-    HANDLE closer = CreateThread(nullptr, 0, LetGoOnceTheWriterStarted, &held, 0, nullptr);
-    ASSERT_NE(closer, nullptr);
     EXPECT_TRUE(m_file.InsertLine(Path("held.log"), "second", -1, TRUE));
-    WaitForSingleObject(closer, 30000);
-    CloseHandle(closer);
+    CloseHandle(reader);
     EXPECT_EQ(FileLines(m_dir + "held.log"), (std::vector<std::string>{"first", "second"}));
+    CStringArray leftovers;
+    EXPECT_FALSE(ListFiles(m_dir.c_str(), "*.tmp", leftovers));
 }
 
 TEST_F(LineFileTest, LongLinesPassWhole)
