@@ -10,7 +10,7 @@
 #include "manager/shell/HollixManagerView.h"
 #include "manager/shell/MainFrame.h"
 #include "manager/shell/SplashWnd.h"
-#include "manager/telnet/HMConsoleSession.h"
+#include "manager/telnet/session/HMConsoleSession.h"
 #include "res/HollixManager/resource.h"
 
 #include <cstring>

@@ -19,7 +19,7 @@
 #include "manager/shell/HMTopWindow.h"
 #include "manager/shell/SplashWnd.h"
 #include "manager/common/HMConsoleMessages.h"
-#include "manager/telnet/HMConsoleView.h"
+#include "manager/telnet/console/HMConsoleView.h"
 #include "res/HollixManager/resource.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "manager/shell/HMSyslogViewLogDlg.h"
 #include "manager/shell/HMTerminalConfigDlg.h"
 #include "manager/shell/HMToolsConfigDlg.h"
-#include "manager/telnet/HMConsoleCombinationCommanderDlg.h"
+#include "manager/telnet/console/HMConsoleCombinationCommanderDlg.h"
 #include "res/HollixManager/DeviceDialogsRes.h"
 #include "res/HollixManager/DeviceRecordsRes.h"
 #include "res/HollixManager/MenuDialogsRes.h"

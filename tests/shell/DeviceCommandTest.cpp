@@ -13,7 +13,7 @@
 #include "manager/devices/HMPortView.h"
 #include "manager/shell/MainFrame.h"
 #include "manager/common/HMConsoleMessages.h"
-#include "manager/telnet/HMConsoleView.h"
+#include "manager/telnet/console/HMConsoleView.h"
 #include "res/HollixManager/DeviceRecordsRes.h"
 #include "res/HollixManager/resource.h"
 #include "tests/dialogs/DialogDriver.h"

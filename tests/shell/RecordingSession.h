@@ -2,7 +2,7 @@
 // A console session that only records what the console view does with it: title, address, port
 // and the moment it was set up.
 
-#include "manager/telnet/HMConsoleSession.h"
+#include "manager/telnet/session/HMConsoleSession.h"
 
 class RecordingSession : public IHMConsoleSession {
 public:

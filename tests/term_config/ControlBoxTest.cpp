@@ -1,6 +1,6 @@
 // The control-box engine without windows: set order, set lookup, paths, columns and buttons.
 
-#include "manager/telnet/term/ControlBox.h"
+#include "manager/telnet/config/ControlBox.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,6 @@ gtest=/usr/src/googletest/googletest
 work=$(mktemp -d "${TMPDIR:-/tmp}/hxcfg.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 g++ -std=c++17 -Wall -Wextra -O1 -I"$src" -I"$gtest/include" -I"$gtest" \
-    "$src/manager/telnet/term/ControlBox.cpp" "$src/tests/term_config/ControlBoxTest.cpp" \
+    "$src/manager/telnet/config/ControlBox.cpp" "$src/tests/term_config/ControlBoxTest.cpp" \
     "$gtest/src/gtest-all.cc" "$gtest/src/gtest_main.cc" -lpthread -o "$work/controlbox" || exit 1
 "$work/controlbox"

@@ -1,8 +1,9 @@
 // Code pages, widths, names, byte tables, character tables and compose pairs.
-#include "manager/telnet/term/SessionConfig.h"
-#include "manager/telnet/term/TermCharTables.h"
-#include "manager/telnet/term/TermCodePage.h"
-#include "manager/telnet/term/TermCodePageData.h"
+#include "manager/telnet/core/SessionConfig.h"
+#include "manager/telnet/core/TermCharTables.h"
+#include "manager/telnet/core/TermCodePage.h"
+#include "manager/telnet/core/TermCodePageData.h"
+#include "manager/telnet/settings/SessionSettings.h"
 
 #include <gtest/gtest.h>
 

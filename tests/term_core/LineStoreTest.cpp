@@ -2,11 +2,12 @@
 // (and the one-step rotation, which the tree takes as a delete and an insert) give the same order,
 // and two terminals, one on each store, show the same screens, scrollback and alternate screen
 // after the same random output and resizes.
-#include "manager/telnet/TelnetTerminal.h"
-#include "manager/telnet/term/LineStore.h"
-#include "manager/telnet/term/SessionConfig.h"
-#include "manager/telnet/term/TermSession.h"
-#include "manager/telnet/term/Tree234.h"
+#include "manager/telnet/core/TelnetTerminal.h"
+#include "manager/telnet/core/LineStore.h"
+#include "manager/telnet/core/SessionConfig.h"
+#include "manager/telnet/core/TermSession.h"
+#include "manager/telnet/core/Tree234.h"
+#include "manager/telnet/settings/SessionSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Checked allocation for the native build of the core (the fuzzer): same contract as the
 // program's, ending the process with "Out of memory!".
-#include "manager/telnet/term/MemAlloc.h"
+#include "manager/telnet/core/MemAlloc.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,7 @@
 // The session log with a set clock, in a fresh folder of the program folder.
 #include "tests/term_core/TermTestKit.h"
-#include "manager/telnet/term/SessionLog.h"
+#include "manager/telnet/core/SessionLog.h"
+#include "manager/telnet/settings/SessionSettings.h"
 #include "tests/harness/HxTest.h"
 
 #include <gtest/gtest.h>

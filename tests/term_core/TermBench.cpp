@@ -1,8 +1,9 @@
 // Throughput of the terminal core: 4 KiB chunks of typical output, reported in MB/s.
 // Run by hand under Wine (it is no test): wine TermBench.exe [megabytes per case]
-#include "manager/telnet/TelnetTerminal.h"
-#include "manager/telnet/term/SessionConfig.h"
-#include "manager/telnet/term/TermSession.h"
+#include "manager/telnet/core/TelnetTerminal.h"
+#include "manager/telnet/core/SessionConfig.h"
+#include "manager/telnet/core/TermSession.h"
+#include "manager/telnet/settings/SessionSettings.h"
 
 #include <windows.h>
 

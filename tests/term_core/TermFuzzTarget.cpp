@@ -1,8 +1,8 @@
 #include "tests/term_core/TermFuzzTarget.h"
 
-#include "manager/telnet/TelnetTerminal.h"
-#include "manager/telnet/term/SessionConfig.h"
-#include "manager/telnet/term/TermSession.h"
+#include "manager/telnet/core/TelnetTerminal.h"
+#include "manager/telnet/core/SessionConfig.h"
+#include "manager/telnet/core/TermSession.h"
 
 #include <cctype>
 #include <cstdio>

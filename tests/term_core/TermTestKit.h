@@ -1,11 +1,12 @@
 #pragma once
 // A terminal with a recording front end and a recording backend, for the core's tests.
 
-#include "manager/telnet/TelnetTerminal.h"
-#include "manager/telnet/term/BackendOps.h"
-#include "manager/telnet/term/LineDiscipline.h"
-#include "manager/telnet/term/SessionConfig.h"
-#include "manager/telnet/term/TermSession.h"
+#include "manager/telnet/core/TelnetTerminal.h"
+#include "manager/telnet/core/BackendOps.h"
+#include "manager/telnet/core/LineDiscipline.h"
+#include "manager/telnet/core/SessionConfig.h"
+#include "manager/telnet/core/TermSession.h"
+#include "manager/telnet/settings/SessionSettings.h"
 
 #include <memory>
 #include <string>

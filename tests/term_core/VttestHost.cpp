@@ -5,10 +5,11 @@
 // Frames on stdin and stdout: one type byte, a 4-byte little-endian length, the payload.
 //   in:  'D' bytes from the host, 'K' keys to type, 'S' dump the screen, 'Q' end
 //   out: 'R' bytes for the host, 'Z' new size "cols rows", 'S' the screen as JSON
-#include "manager/telnet/TelnetTerminal.h"
-#include "manager/telnet/term/BackendOps.h"
-#include "manager/telnet/term/SessionConfig.h"
-#include "manager/telnet/term/TermSession.h"
+#include "manager/telnet/core/TelnetTerminal.h"
+#include "manager/telnet/core/BackendOps.h"
+#include "manager/telnet/core/SessionConfig.h"
+#include "manager/telnet/core/TermSession.h"
+#include "manager/telnet/settings/SessionSettings.h"
 
 #include <windows.h>
 

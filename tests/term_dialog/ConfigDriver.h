@@ -2,7 +2,7 @@
 // Drives the configuration dialog from a thread timer of the test's thread: the timer also fires
 // inside the dialog's own modal loop and inside the choosers and message boxes it opens.
 
-#include "manager/telnet/CWindowDlg.h"
+#include "manager/telnet/config/CWindowDlg.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // A drag list in a real dialog, moved with real mouse input and with its Up and Down buttons.
 
-#include "manager/telnet/ControlLayout.h"
-#include "manager/telnet/DialogControlOps.h"
+#include "manager/telnet/config/ControlLayout.h"
+#include "manager/telnet/config/DialogControlOps.h"
 #include "tests/harness/HxTest.h"
 #include "tests/term_dialog/ConfigDriver.h"
 #include "tests/term_dialog/TermDialogTest.h"

@@ -1,8 +1,8 @@
 // The layout of control sets measured in a real dialog: every window where the dialog units say,
 // ids, shortcut letters, label escapes, wrapping and the font description.
 
-#include "manager/telnet/ControlLayout.h"
-#include "manager/telnet/DialogControlOps.h"
+#include "manager/telnet/config/ControlLayout.h"
+#include "manager/telnet/config/DialogControlOps.h"
 #include "tests/term_dialog/ConfigDriver.h"
 #include "tests/term_dialog/TermDialogTest.h"
 

@@ -1,10 +1,10 @@
 // The configuration dialog with every panel, driven through its real controls.
 
-#include "manager/telnet/CWindowDlg.h"
-#include "manager/telnet/ConfigHandlers.h"
-#include "manager/telnet/ConfigPanels.h"
-#include "manager/telnet/DialogControlOps.h"
-#include "manager/telnet/term/SessionSettings.h"
+#include "manager/telnet/config/CWindowDlg.h"
+#include "manager/telnet/config/ConfigHandlers.h"
+#include "manager/telnet/config/ConfigPanels.h"
+#include "manager/telnet/config/DialogControlOps.h"
+#include "manager/telnet/settings/SessionSettings.h"
 #include "tests/harness/HxTest.h"
 #include "tests/term_dialog/ConfigDriver.h"
 

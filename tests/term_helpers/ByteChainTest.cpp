@@ -1,5 +1,5 @@
-#include "manager/telnet/term/ByteChain.h"
-#include "manager/telnet/term/MemAlloc.h"
+#include "manager/telnet/core/ByteChain.h"
+#include "manager/telnet/core/MemAlloc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "manager/telnet/term/Md5.h"
+#include "manager/telnet/net/Md5.h"
 
 #include <gtest/gtest.h>
 

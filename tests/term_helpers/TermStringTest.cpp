@@ -1,5 +1,5 @@
-#include "manager/telnet/term/MemAlloc.h"
-#include "manager/telnet/term/TermString.h"
+#include "manager/telnet/core/MemAlloc.h"
+#include "manager/telnet/core/TermString.h"
 
 #include <gtest/gtest.h>
 

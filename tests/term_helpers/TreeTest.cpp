@@ -1,6 +1,6 @@
 // The counted 2-3-4 tree against std::vector (positional) and std::set (sorted), with the whole
 // structure checked after every step: element order, every node's counts, leaf depths, parents.
-#include "manager/telnet/term/Tree234.h"
+#include "manager/telnet/core/Tree234.h"
 
 #include <gtest/gtest.h>
 

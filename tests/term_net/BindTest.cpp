@@ -1,7 +1,7 @@
 // The socket library is bound once per process, so this program holds nothing else: several
 // sessions start together on threads of their own and every one of them must get the library.
 
-#include "manager/telnet/term/CWinNetwork.h"
+#include "manager/telnet/net/CWinNetwork.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // Failing name lookups; run by lookup.sh inside a network namespace with no way out.
 #include "tests/term_net/StandInSession.h"
 
-#include "manager/telnet/term/MemAlloc.h"
+#include "manager/telnet/core/MemAlloc.h"
 
 #include <gtest/gtest.h>
 

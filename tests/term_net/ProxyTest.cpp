@@ -4,8 +4,8 @@
 #include "tests/term_net/RecordingPlug.h"
 #include "tests/term_net/StandInSession.h"
 
-#include "manager/telnet/term/MemAlloc.h"
-#include "manager/telnet/term/Md5.h"
+#include "manager/telnet/core/MemAlloc.h"
+#include "manager/telnet/net/Md5.h"
 #include "tests/harness/HxTest.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // An owner for a bare socket that records what the socket layer tells it.
 
-#include "manager/telnet/term/SocketOps.h"
+#include "manager/telnet/net/SocketOps.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "tests/term_net/StandInSession.h"
 
-#include "manager/telnet/term/MemAlloc.h"
+#include "manager/telnet/core/MemAlloc.h"
 
 #include <cstring>
 

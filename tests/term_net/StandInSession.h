@@ -6,12 +6,12 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "manager/telnet/CTelnetParser.h"
-#include "manager/telnet/term/CHollixProxy.h"
-#include "manager/telnet/term/CWinNetwork.h"
-#include "manager/telnet/term/NetSession.h"
-#include "manager/telnet/term/SessionConfig.h"
-#include "manager/telnet/term/SessionMessages.h"
+#include "manager/telnet/net/CTelnetParser.h"
+#include "manager/telnet/net/CHollixProxy.h"
+#include "manager/telnet/net/CWinNetwork.h"
+#include "manager/telnet/net/NetSession.h"
+#include "manager/telnet/core/SessionConfig.h"
+#include "manager/telnet/session/SessionMessages.h"
 
 #include <string>
 #include <vector>

@@ -3,8 +3,8 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "manager/telnet/HMConsoleSession.h"
-#include "manager/telnet/term/SessionMessages.h"
+#include "manager/telnet/session/HMConsoleSession.h"
+#include "manager/telnet/session/SessionMessages.h"
 #include "tests/harness/HxTest.h"
 #include "tests/term_dialog/ConfigDriver.h"
 #include "tests/term_session/SessionTestKit.h"

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "manager/datastore/HMDataManager.h"
-#include "manager/telnet/HMConsoleSession.h"
+#include "manager/telnet/session/HMConsoleSession.h"
 #include "tests/harness/HxTest.h"
 #include "tests/term_net/LoopbackPeer.h"
 

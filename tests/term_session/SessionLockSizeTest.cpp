@@ -6,11 +6,11 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "manager/telnet/CTelnetWrap.h"
-#include "manager/telnet/HMConsoleSession.h"
-#include "manager/telnet/term/SessionMessages.h"
-#include "manager/telnet/term/SessionConfig.h"
-#include "manager/telnet/term/SessionSettings.h"
+#include "manager/telnet/session/CTelnetWrap.h"
+#include "manager/telnet/session/HMConsoleSession.h"
+#include "manager/telnet/session/SessionMessages.h"
+#include "manager/telnet/core/SessionConfig.h"
+#include "manager/telnet/settings/SessionSettings.h"
 #include "tests/harness/HxTest.h"
 #include "tests/term_net/LoopbackPeer.h"
 #include "tests/term_session/SessionPicture.h"

@@ -4,10 +4,10 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "manager/telnet/HMConsoleSession.h"
-#include "manager/telnet/term/SessionConfig.h"
-#include "manager/telnet/term/SessionMessages.h"
-#include "manager/telnet/term/SessionSettings.h"
+#include "manager/telnet/session/HMConsoleSession.h"
+#include "manager/telnet/core/SessionConfig.h"
+#include "manager/telnet/session/SessionMessages.h"
+#include "manager/telnet/settings/SessionSettings.h"
 #include "tests/harness/HxTest.h"
 #include "tests/term_net/LoopbackPeer.h"
 #include "tests/term_session/SessionTestKit.h"

@@ -7,11 +7,11 @@
 #include <windows.h>
 #include <winspool.h>
 
-#include "manager/telnet/HMConsoleSession.h"
-#include "manager/telnet/PrinterAccess.h"
-#include "manager/telnet/term/SessionConfig.h"
-#include "manager/telnet/term/SessionMessages.h"
-#include "manager/telnet/term/SessionSettings.h"
+#include "manager/telnet/session/HMConsoleSession.h"
+#include "manager/telnet/config/PrinterAccess.h"
+#include "manager/telnet/core/SessionConfig.h"
+#include "manager/telnet/session/SessionMessages.h"
+#include "manager/telnet/settings/SessionSettings.h"
 #include "tests/harness/HxTest.h"
 #include "tests/term_net/LoopbackPeer.h"
 #include "tests/term_session/SessionTestKit.h"

@@ -1,8 +1,8 @@
 #include "tests/term_session/SessionTestKit.h"
 
 #include "manager/datastore/HMDataManager.h"
-#include "manager/telnet/term/SessionMessages.h"
-#include "manager/telnet/term/SessionSettings.h"
+#include "manager/telnet/session/SessionMessages.h"
+#include "manager/telnet/settings/SessionSettings.h"
 #include "tests/harness/HxTest.h"
 #include "tests/term_net/LoopbackPeer.h"
 

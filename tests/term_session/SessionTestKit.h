@@ -3,8 +3,8 @@
 // saved defaults, the screen's text through Copy All and the clipboard, and message box texts.
 #pragma once
 
-#include "manager/telnet/HMConsoleSession.h"
-#include "manager/telnet/term/SessionConfig.h"
+#include "manager/telnet/session/HMConsoleSession.h"
+#include "manager/telnet/core/SessionConfig.h"
 
 #include <windows.h>
 

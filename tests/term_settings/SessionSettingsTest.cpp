@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "manager/telnet/term/SessionProtocol.h"
-#include "manager/telnet/term/SessionSettings.h"
+#include "manager/telnet/settings/SessionProtocol.h"
+#include "manager/telnet/settings/SessionSettings.h"
 #include "tests/term_settings/SettingsTestKit.h"
 
 using namespace settingstest;

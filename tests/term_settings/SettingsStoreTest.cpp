@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "manager/telnet/term/Filename.h"
-#include "manager/telnet/term/SessionSettings.h"
-#include "manager/telnet/term/SettingsStore.h"
+#include "manager/telnet/core/Filename.h"
+#include "manager/telnet/settings/SessionSettings.h"
+#include "manager/telnet/settings/SettingsStore.h"
 #include "tests/term_settings/SettingsTestKit.h"
 
 using namespace settingstest;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "manager/telnet/term/SessionProtocol.h"
+#include "manager/telnet/settings/SessionProtocol.h"
 
 namespace settingstest {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "manager/telnet/term/SessionConfig.h"
+#include "manager/telnet/core/SessionConfig.h"
 
 namespace settingstest {
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "manager/telnet/ModalDialog.h"
+#include "manager/telnet/config/ModalDialog.h"
 #include "tests/term_thread/ModalDialogTest.h"
 
 namespace {

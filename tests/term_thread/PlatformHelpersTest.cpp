@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "manager/telnet/term/Filename.h"
-#include "manager/telnet/term/OsVersion.h"
+#include "manager/telnet/core/Filename.h"
+#include "manager/telnet/core/OsVersion.h"
 
 TEST(PlatformHelpers, FileNameKeepsAtMost259Characters)
 {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "manager/telnet/CThread.h"
+#include "manager/telnet/session/CThread.h"
 #include "tests/harness/HxTest.h"
 
 namespace {

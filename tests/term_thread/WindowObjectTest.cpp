@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "manager/telnet/CWindowObject.h"
+#include "manager/telnet/session/CWindowObject.h"
 #include "tests/harness/HxTest.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "manager/telnet/CWindowDlg.h"
+#include "manager/telnet/config/CWindowDlg.h"
 
-#include "manager/telnet/ConfigPanels.h"
-#include "manager/telnet/DialogControlOps.h"
-#include "manager/telnet/ModalDialog.h"
-#include "manager/telnet/term/SessionLog.h"
+#include "manager/telnet/config/ConfigPanels.h"
+#include "manager/telnet/config/DialogControlOps.h"
+#include "manager/telnet/config/ModalDialog.h"
+#include "manager/telnet/core/SessionLog.h"
 #include "res/HollixManager/TermConfigRes.h"
 
 #include <commctrl.h>

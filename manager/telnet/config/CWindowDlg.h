@@ -4,8 +4,8 @@
 // about box. Every caption carries the session's own title, so that two sessions' dialogs never
 // borrow each other's names.
 
-#include "manager/telnet/ControlLayout.h"
-#include "manager/telnet/term/SessionEventLog.h"
+#include "manager/telnet/config/ControlLayout.h"
+#include "manager/telnet/core/SessionEventLog.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "manager/telnet/ConfigHandlers.h"
+#include "manager/telnet/config/ConfigHandlers.h"
 
-#include "manager/telnet/DialogControlOps.h"
+#include "manager/telnet/config/DialogControlOps.h"
 
 #include <cerrno>
 #include <climits>

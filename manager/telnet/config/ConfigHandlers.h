@@ -2,7 +2,7 @@
 // The standard handlers that bind a control to one field of the settings record; their context is
 // the field's position in the record (a checkbox may add CHECKBOX_INVERT).
 
-#include "manager/telnet/ControlLayout.h"
+#include "manager/telnet/config/ControlLayout.h"
 
 #include <cstddef>
 

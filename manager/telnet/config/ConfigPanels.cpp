@@ -1,12 +1,12 @@
-#include "manager/telnet/ConfigPanels.h"
+#include "manager/telnet/config/ConfigPanels.h"
 
-#include "manager/telnet/ConfigHandlers.h"
-#include "manager/telnet/DialogControlOps.h"
-#include "manager/telnet/PrinterAccess.h"
-#include "manager/telnet/term/SessionProtocol.h"
-#include "manager/telnet/term/SessionSettings.h"
-#include "manager/telnet/term/TermCharTables.h"
-#include "manager/telnet/term/TermCodePage.h"
+#include "manager/telnet/config/ConfigHandlers.h"
+#include "manager/telnet/config/DialogControlOps.h"
+#include "manager/telnet/config/PrinterAccess.h"
+#include "manager/telnet/settings/SessionProtocol.h"
+#include "manager/telnet/settings/SessionSettings.h"
+#include "manager/telnet/core/TermCharTables.h"
+#include "manager/telnet/core/TermCodePage.h"
 
 #include <cstdio>
 #include <cstring>

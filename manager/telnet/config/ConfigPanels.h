@@ -1,8 +1,8 @@
 #pragma once
 // The panels of the terminal configuration dialog, each control bound to a settings field.
 
-#include "manager/telnet/ControlLayout.h"
-#include "manager/telnet/term/SettingsStore.h"
+#include "manager/telnet/config/ControlLayout.h"
+#include "manager/telnet/settings/SettingsStore.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "manager/telnet/term/ControlBox.h"
+#include "manager/telnet/config/ControlBox.h"
 
 #include <cstdio>
 #include <cstdlib>

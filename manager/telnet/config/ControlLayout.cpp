@@ -1,4 +1,4 @@
-#include "manager/telnet/ControlLayout.h"
+#include "manager/telnet/config/ControlLayout.h"
 
 #include <commctrl.h>
 

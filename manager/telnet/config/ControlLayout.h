@@ -3,9 +3,9 @@
 // the per-dialog state through which the controls' handlers reach their windows: which window ids
 // each control holds, the shortcut letters in use, the focus, private data and the dialog's end.
 
-#include "manager/telnet/term/ControlBox.h"
-#include "manager/telnet/term/SessionConfig.h"
-#include "manager/telnet/term/Tree234.h"
+#include "manager/telnet/config/ControlBox.h"
+#include "manager/telnet/core/SessionConfig.h"
+#include "manager/telnet/core/Tree234.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "manager/telnet/DialogControlOps.h"
+#include "manager/telnet/config/DialogControlOps.h"
 
 #include <commctrl.h>
 

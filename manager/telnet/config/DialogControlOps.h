@@ -3,7 +3,7 @@
 // system file, font and colour choosers serve the selectors, drag lists move their items, and the
 // dialog operations let every handler read and write its controls.
 
-#include "manager/telnet/ControlLayout.h"
+#include "manager/telnet/config/ControlLayout.h"
 
 #include <commdlg.h>
 

@@ -1,4 +1,4 @@
-#include "manager/telnet/ModalDialog.h"
+#include "manager/telnet/config/ModalDialog.h"
 
 namespace {
 

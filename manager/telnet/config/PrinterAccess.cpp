@@ -1,7 +1,7 @@
 // The machine's printers, as the spooler lists them.
-#include "manager/telnet/PrinterAccess.h"
+#include "manager/telnet/config/PrinterAccess.h"
 
-#include "manager/telnet/term/OsVersion.h"
+#include "manager/telnet/core/OsVersion.h"
 
 #include <winspool.h>
 

@@ -1,4 +1,4 @@
-#include "manager/telnet/HMConsoleCombinationCommanderDlg.h"
+#include "manager/telnet/console/HMConsoleCombinationCommanderDlg.h"
 
 #include "res/HollixManager/resource.h"
 

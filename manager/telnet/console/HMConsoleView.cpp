@@ -1,8 +1,8 @@
-#include "manager/telnet/HMConsoleView.h"
+#include "manager/telnet/console/HMConsoleView.h"
 
 #include "manager/common/HMPaneHost.h"
 #include "manager/datastore/HMDataManager.h"
-#include "manager/telnet/HMConsoleCombinationCommanderDlg.h"
+#include "manager/telnet/console/HMConsoleCombinationCommanderDlg.h"
 #include "manager/common/HMConsoleMessages.h"
 #include "res/HollixManager/resource.h"
 

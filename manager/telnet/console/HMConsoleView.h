@@ -3,7 +3,7 @@
 // connect requests, arranges their windows, forwards keys to all of them and reaps ended ones.
 
 #include "framework/Framework.h"
-#include "manager/telnet/HMConsoleSession.h"
+#include "manager/telnet/session/HMConsoleSession.h"
 
 struct ConnectRequest;
 

@@ -2,10 +2,11 @@
 // The backend table between a session and its protocol backend (telnet is the only one). The
 // backend's handle is its own per-connection record, passed back to every operation.
 
-#include "manager/telnet/term/SocketOps.h"
-
 struct SessionConfig;
 class NetSession;
+// The socket a backend reads from; its operations belong to the network layer (net/SocketOps.h).
+struct SocketOps;
+typedef const SocketOps** Socket;
 
 // One entry of the special-command menu.
 struct SpecialCommand {

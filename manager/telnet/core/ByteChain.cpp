@@ -1,6 +1,6 @@
-#include "manager/telnet/term/ByteChain.h"
+#include "manager/telnet/core/ByteChain.h"
 
-#include "manager/telnet/term/MemAlloc.h"
+#include "manager/telnet/core/MemAlloc.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "manager/telnet/term/Filename.h"
+#include "manager/telnet/core/Filename.h"
 
 #include <cstring>
 

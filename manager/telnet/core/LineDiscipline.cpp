@@ -1,10 +1,10 @@
-#include "manager/telnet/term/LineDiscipline.h"
+#include "manager/telnet/core/LineDiscipline.h"
 
-#include "manager/telnet/term/BackendOps.h"
-#include "manager/telnet/term/MemAlloc.h"
-#include "manager/telnet/term/SessionConfig.h"
-#include "manager/telnet/term/TermCharTables.h"
-#include "manager/telnet/term/TermSession.h"
+#include "manager/telnet/core/BackendOps.h"
+#include "manager/telnet/core/MemAlloc.h"
+#include "manager/telnet/core/SessionConfig.h"
+#include "manager/telnet/core/TermCharTables.h"
+#include "manager/telnet/core/TermSession.h"
 
 #include <cstdio>
 #include <cstring>

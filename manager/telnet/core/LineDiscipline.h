@@ -4,7 +4,7 @@
 // (a line collected with backspace, word and line erase, redraw and quoting, sent at Enter) when
 // the settings or the negotiation ask for it, and turns a few control keys into telnet specials.
 
-#include "manager/telnet/term/TermCodePage.h"
+#include "manager/telnet/core/TermCodePage.h"
 
 struct BackendOps;
 struct SessionConfig;

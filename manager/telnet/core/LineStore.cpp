@@ -1,4 +1,4 @@
-#include "manager/telnet/term/LineStore.h"
+#include "manager/telnet/core/LineStore.h"
 
 unsigned* LineStore::Rotate(unsigned* line)
 {

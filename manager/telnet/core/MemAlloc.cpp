@@ -1,4 +1,4 @@
-#include "manager/telnet/term/MemAlloc.h"
+#include "manager/telnet/core/MemAlloc.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "manager/telnet/term/OsVersion.h"
+#include "manager/telnet/core/OsVersion.h"
 
 namespace {
 

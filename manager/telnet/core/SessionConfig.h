@@ -2,7 +2,7 @@
 // The settings record of one terminal session. Fixed-size members only, so a session can own a
 // copy by value and the reconfiguration dialog can put a saved copy back with one assignment.
 
-#include "manager/telnet/term/Filename.h"
+#include "manager/telnet/core/Filename.h"
 
 // A font choice: name, boldness, height in points and a Windows character-set number.
 struct FontSpec {
@@ -215,7 +215,3 @@ struct SessionConfig {
     FontSpec WideBoldFont;
     int ShadowBoldOffset;
 };
-
-// Fills every field with its default: what loading the default session gives when nothing is
-// stored. The spare field is cleared.
-void session_config_defaults(SessionConfig* cfg);

@@ -1,4 +1,4 @@
-#include "manager/telnet/term/SessionEventLog.h"
+#include "manager/telnet/core/SessionEventLog.h"
 
 #include <ctime>
 

@@ -1,7 +1,7 @@
-#include "manager/telnet/term/SessionLog.h"
+#include "manager/telnet/core/SessionLog.h"
 
-#include "manager/telnet/term/SessionConfig.h"
-#include "manager/telnet/term/TermSession.h"
+#include "manager/telnet/core/SessionConfig.h"
+#include "manager/telnet/core/TermSession.h"
 
 #include <cstring>
 

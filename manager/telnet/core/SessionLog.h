@@ -2,7 +2,7 @@
 // The session log: a copy of what a session receives (printable text, raw bytes, or event-log
 // lines) in a file whose name may carry the date, time and host. Opened at the first write.
 
-#include "manager/telnet/term/Filename.h"
+#include "manager/telnet/core/Filename.h"
 
 #include <cstdio>
 #include <ctime>

@@ -3,11 +3,11 @@
 // interpreter, selection and paste. It reaches its window only through TermSession, the backend only
 // through the line discipline, and the system's code pages only through TermCodePages.
 
-#include "manager/telnet/term/BackendOps.h"
-#include "manager/telnet/term/ByteChain.h"
-#include "manager/telnet/term/LineDiscipline.h"
-#include "manager/telnet/term/SessionConfig.h"
-#include "manager/telnet/term/TermCharTables.h"
+#include "manager/telnet/core/BackendOps.h"
+#include "manager/telnet/core/ByteChain.h"
+#include "manager/telnet/core/LineDiscipline.h"
+#include "manager/telnet/core/SessionConfig.h"
+#include "manager/telnet/core/TermCharTables.h"
 
 #include <memory>
 #include <string>

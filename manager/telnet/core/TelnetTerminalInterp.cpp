@@ -1,11 +1,11 @@
 // The escape-sequence interpreter: each received byte moves the state machine one step; the
 // actions change the screen model, send replies and ask the session for window changes.
-#include "manager/telnet/TelnetTerminal.h"
+#include "manager/telnet/core/TelnetTerminal.h"
 
-#include "manager/telnet/term/SessionLog.h"
-#include "manager/telnet/term/TermSession.h"
-#include "manager/telnet/term/TermString.h"
-#include "manager/telnet/term/Tree234.h"
+#include "manager/telnet/core/SessionLog.h"
+#include "manager/telnet/core/TermSession.h"
+#include "manager/telnet/core/TermString.h"
+#include "manager/telnet/core/Tree234.h"
 
 #include <algorithm>
 #include <cstdio>

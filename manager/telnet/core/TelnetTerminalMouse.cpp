@@ -1,8 +1,8 @@
 // The terminal's mouse: selection by character, word and line, or xterm mouse reports to the host
 // while it has asked for them.
-#include "manager/telnet/TelnetTerminal.h"
+#include "manager/telnet/core/TelnetTerminal.h"
 
-#include "manager/telnet/term/TermSession.h"
+#include "manager/telnet/core/TermSession.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The painting side of the terminal: the display copy of what the window shows, compared cell by
 // cell, so that each update hands the session only the runs of cells that changed, then the cursor.
-#include "manager/telnet/TelnetTerminal.h"
+#include "manager/telnet/core/TelnetTerminal.h"
 
-#include "manager/telnet/term/TermSession.h"
+#include "manager/telnet/core/TermSession.h"
 
 #include <algorithm>
 

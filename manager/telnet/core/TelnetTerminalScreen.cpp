@@ -1,11 +1,11 @@
 // The screen model of the terminal: lines, the three line stores, cursor, margins, tab stops,
 // reset, resize and scrolling.
-#include "manager/telnet/TelnetTerminal.h"
+#include "manager/telnet/core/TelnetTerminal.h"
 
-#include "manager/telnet/term/MemAlloc.h"
-#include "manager/telnet/term/SessionLog.h"
-#include "manager/telnet/term/TermSession.h"
-#include "manager/telnet/term/LineStore.h"
+#include "manager/telnet/core/MemAlloc.h"
+#include "manager/telnet/core/SessionLog.h"
+#include "manager/telnet/core/TermSession.h"
+#include "manager/telnet/core/LineStore.h"
 
 #include <algorithm>
 #include <chrono>

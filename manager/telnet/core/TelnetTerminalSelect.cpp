@@ -1,8 +1,8 @@
 // Selection, word classes, copying and paste of the terminal.
-#include "manager/telnet/TelnetTerminal.h"
+#include "manager/telnet/core/TelnetTerminal.h"
 
-#include "manager/telnet/term/TermSession.h"
-#include "manager/telnet/term/Tree234.h"
+#include "manager/telnet/core/TermSession.h"
+#include "manager/telnet/core/Tree234.h"
 
 #include <algorithm>
 

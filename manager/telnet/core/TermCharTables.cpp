@@ -1,7 +1,7 @@
-#include "manager/telnet/term/TermCharTables.h"
+#include "manager/telnet/core/TermCharTables.h"
 
-#include "manager/telnet/term/MemAlloc.h"
-#include "manager/telnet/term/SessionConfig.h"
+#include "manager/telnet/core/MemAlloc.h"
+#include "manager/telnet/core/SessionConfig.h"
 
 #include <cctype>
 #include <climits>

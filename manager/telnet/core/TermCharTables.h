@@ -4,7 +4,7 @@
 // line code page, the parsing of a typed code-page name, and the keyboard's compose pairs and
 // Cyrillic layout.
 
-#include "manager/telnet/term/TermCodePage.h"
+#include "manager/telnet/core/TermCodePage.h"
 
 struct SessionConfig;
 

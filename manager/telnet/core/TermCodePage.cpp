@@ -1,6 +1,6 @@
-#include "manager/telnet/term/TermCodePage.h"
+#include "manager/telnet/core/TermCodePage.h"
 
-#include "manager/telnet/term/TermCodePageData.h"
+#include "manager/telnet/core/TermCodePageData.h"
 
 #include <cstdio>
 #include <cstring>

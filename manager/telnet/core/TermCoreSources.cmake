@@ -1,13 +1,12 @@
 # The terminal core: screen, interpreter, selection and the helpers they stand on. It touches no
 # window and no socket, so besides the programs' build it also builds natively for the fuzzer
 # (tests/term_core/native). The checked allocator is the one part each build brings itself.
-get_filename_component(hm_telnet_dir ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 set(hm_term_core_sources
-    ${hm_telnet_dir}/TelnetTerminalScreen.cpp
-    ${hm_telnet_dir}/TelnetTerminalInterp.cpp
-    ${hm_telnet_dir}/TelnetTerminalSelect.cpp
-    ${hm_telnet_dir}/TelnetTerminalPaint.cpp
-    ${hm_telnet_dir}/TelnetTerminalMouse.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TelnetTerminalScreen.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TelnetTerminalInterp.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TelnetTerminalSelect.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TelnetTerminalPaint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TelnetTerminalMouse.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TermCodePage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TermCodePageData.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TermSystemCodePages.cpp

@@ -1,6 +1,6 @@
-#include "manager/telnet/term/TermString.h"
+#include "manager/telnet/core/TermString.h"
 
-#include "manager/telnet/term/MemAlloc.h"
+#include "manager/telnet/core/MemAlloc.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The code-page services of the system the terminal runs on.
-#include "manager/telnet/term/TermCodePage.h"
+#include "manager/telnet/core/TermCodePage.h"
 
 #ifdef _WIN32
 #include <windows.h>

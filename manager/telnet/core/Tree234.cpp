@@ -1,6 +1,6 @@
-#include "manager/telnet/term/Tree234.h"
+#include "manager/telnet/core/Tree234.h"
 
-#include "manager/telnet/term/MemAlloc.h"
+#include "manager/telnet/core/MemAlloc.h"
 
 namespace {
 

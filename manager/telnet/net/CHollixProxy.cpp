@@ -1,9 +1,9 @@
-#include "manager/telnet/term/CHollixProxy.h"
+#include "manager/telnet/net/CHollixProxy.h"
 
-#include "manager/telnet/term/MemAlloc.h"
-#include "manager/telnet/term/Md5.h"
-#include "manager/telnet/term/NetSession.h"
-#include "manager/telnet/term/TermString.h"
+#include "manager/telnet/core/MemAlloc.h"
+#include "manager/telnet/net/Md5.h"
+#include "manager/telnet/net/NetSession.h"
+#include "manager/telnet/core/TermString.h"
 
 #include <cstdio>
 #include <cstring>

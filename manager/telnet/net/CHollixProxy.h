@@ -3,10 +3,10 @@
 // is, hands out a proxy socket that behaves like a plain one while it runs the proxy's
 // negotiation (SOCKS 4/4A, SOCKS 5, HTTP CONNECT, a telnet proxy command) over a real socket.
 
-#include "manager/telnet/term/ByteChain.h"
-#include "manager/telnet/term/CWinNetwork.h"
-#include "manager/telnet/term/SessionConfig.h"
-#include "manager/telnet/term/SocketOps.h"
+#include "manager/telnet/core/ByteChain.h"
+#include "manager/telnet/net/CWinNetwork.h"
+#include "manager/telnet/core/SessionConfig.h"
+#include "manager/telnet/net/SocketOps.h"
 
 class NetSession;
 class CHollixProxy;

@@ -1,10 +1,10 @@
-#include "manager/telnet/CTelnetParser.h"
+#include "manager/telnet/net/CTelnetParser.h"
 
-#include "manager/telnet/term/CHollixProxy.h"
-#include "manager/telnet/term/CWinNetwork.h"
-#include "manager/telnet/term/MemAlloc.h"
-#include "manager/telnet/term/NetSession.h"
-#include "manager/telnet/term/TermString.h"
+#include "manager/telnet/net/CHollixProxy.h"
+#include "manager/telnet/net/CWinNetwork.h"
+#include "manager/telnet/core/MemAlloc.h"
+#include "manager/telnet/net/NetSession.h"
+#include "manager/telnet/core/TermString.h"
 
 #include <cstring>
 #include <string>

@@ -3,9 +3,9 @@
 // over one TCP connection (directly or through a proxy), negotiates the telnet options, answers
 // the subnegotiations and takes telnet commands out of the received stream.
 
-#include "manager/telnet/term/BackendOps.h"
-#include "manager/telnet/term/SessionConfig.h"
-#include "manager/telnet/term/SocketOps.h"
+#include "manager/telnet/core/BackendOps.h"
+#include "manager/telnet/core/SessionConfig.h"
+#include "manager/telnet/net/SocketOps.h"
 
 class NetSession;
 

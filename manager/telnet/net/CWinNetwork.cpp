@@ -1,9 +1,9 @@
-#include "manager/telnet/term/CWinNetwork.h"
+#include "manager/telnet/net/CWinNetwork.h"
 
-#include "manager/telnet/term/MemAlloc.h"
-#include "manager/telnet/term/NetSession.h"
-#include "manager/telnet/term/TermString.h"
-#include "manager/telnet/term/Tree234.h"
+#include "manager/telnet/core/MemAlloc.h"
+#include "manager/telnet/net/NetSession.h"
+#include "manager/telnet/core/TermString.h"
+#include "manager/telnet/core/Tree234.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>

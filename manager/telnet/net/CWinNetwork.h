@@ -3,8 +3,8 @@
 // notification on the session window before they connect and driven by those notifications.
 // The Windows Sockets library is bound at run time, once per process.
 
-#include "manager/telnet/term/ByteChain.h"
-#include "manager/telnet/term/SocketOps.h"
+#include "manager/telnet/core/ByteChain.h"
+#include "manager/telnet/net/SocketOps.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // What the terminal networking (telnet backend, proxy layer, socket layer) needs of its session:
 // the session object implements this, on the session's own thread.
 
-#include "manager/telnet/term/SocketOps.h"
+#include "manager/telnet/net/SocketOps.h"
 
 class CWinNetwork;
 class CHollixProxy;

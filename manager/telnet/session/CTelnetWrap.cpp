@@ -1,10 +1,10 @@
 // The session's life: set up by the console view, then Init, Run and Exit on its own thread.
-#include "manager/telnet/CTelnetWrap.h"
+#include "manager/telnet/session/CTelnetWrap.h"
 
 #include "manager/datastore/HMDataManager.h"
-#include "manager/telnet/term/MemAlloc.h"
-#include "manager/telnet/term/OsVersion.h"
-#include "manager/telnet/term/SessionSettings.h"
+#include "manager/telnet/core/MemAlloc.h"
+#include "manager/telnet/core/OsVersion.h"
+#include "manager/telnet/settings/SessionSettings.h"
 
 #include <commctrl.h>
 

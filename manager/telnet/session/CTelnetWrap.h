@@ -7,21 +7,21 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "manager/telnet/CTelnetParser.h"
-#include "manager/telnet/CThread.h"
-#include "manager/telnet/CWindowDlg.h"
-#include "manager/telnet/CWindowObject.h"
-#include "manager/telnet/HMConsoleSession.h"
-#include "manager/telnet/TelnetTerminal.h"
-#include "manager/telnet/term/CHollixProxy.h"
-#include "manager/telnet/term/CWinNetwork.h"
-#include "manager/telnet/term/NetSession.h"
-#include "manager/telnet/term/SessionConfig.h"
-#include "manager/telnet/term/SessionEventLog.h"
-#include "manager/telnet/term/SessionLog.h"
-#include "manager/telnet/term/SessionMessages.h"
-#include "manager/telnet/term/TermCharTables.h"
-#include "manager/telnet/term/TermSession.h"
+#include "manager/telnet/net/CTelnetParser.h"
+#include "manager/telnet/session/CThread.h"
+#include "manager/telnet/config/CWindowDlg.h"
+#include "manager/telnet/session/CWindowObject.h"
+#include "manager/telnet/session/HMConsoleSession.h"
+#include "manager/telnet/core/TelnetTerminal.h"
+#include "manager/telnet/net/CHollixProxy.h"
+#include "manager/telnet/net/CWinNetwork.h"
+#include "manager/telnet/net/NetSession.h"
+#include "manager/telnet/core/SessionConfig.h"
+#include "manager/telnet/core/SessionEventLog.h"
+#include "manager/telnet/core/SessionLog.h"
+#include "manager/telnet/session/SessionMessages.h"
+#include "manager/telnet/core/TermCharTables.h"
+#include "manager/telnet/core/TermSession.h"
 
 #include <atomic>
 #include <memory>

@@ -1,5 +1,5 @@
 // Fonts, colours and the drawing of text runs and the cursor in the session window.
-#include "manager/telnet/CTelnetWrap.h"
+#include "manager/telnet/session/CTelnetWrap.h"
 
 #include <algorithm>
 #include <vector>

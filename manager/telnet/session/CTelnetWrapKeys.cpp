@@ -1,6 +1,6 @@
 // Key translation: a key message becomes the bytes the host expects in the keyboard mode the
 // settings and the terminal's modes ask for, a window action, or the layout's characters.
-#include "manager/telnet/CTelnetWrap.h"
+#include "manager/telnet/session/CTelnetWrap.h"
 
 #include <cstdio>
 #include <cstdlib>

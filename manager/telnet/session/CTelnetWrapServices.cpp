@@ -1,8 +1,8 @@
 // What the terminal asks of its window: clipboard, bell and caption flashing, titles, window
 // state, scroll bar and caret. Session thread only.
-#include "manager/telnet/CTelnetWrap.h"
+#include "manager/telnet/session/CTelnetWrap.h"
 
-#include "manager/telnet/term/OsVersion.h"
+#include "manager/telnet/core/OsVersion.h"
 
 #include <imm.h>
 #include <winspool.h>

@@ -1,7 +1,7 @@
 // The session window's messages, its system-menu commands and its sizing.
-#include "manager/telnet/CTelnetWrap.h"
+#include "manager/telnet/session/CTelnetWrap.h"
 
-#include "manager/telnet/SizeTip.h"
+#include "manager/telnet/session/SizeTip.h"
 
 #include <imm.h>
 

@@ -1,4 +1,4 @@
-#include "manager/telnet/CThread.h"
+#include "manager/telnet/session/CThread.h"
 
 #include "manager/common/ThreadStop.h"
 

@@ -1,4 +1,4 @@
-#include "manager/telnet/CWindowObject.h"
+#include "manager/telnet/session/CWindowObject.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "manager/telnet/HMConsoleSession.h"
+#include "manager/telnet/session/HMConsoleSession.h"
 
 static HMConsoleSessionFactory g_sessionFactory = nullptr;
 

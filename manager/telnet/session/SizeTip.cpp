@@ -1,5 +1,5 @@
 // The size tip shown while a session window is resized.
-#include "manager/telnet/SizeTip.h"
+#include "manager/telnet/session/SizeTip.h"
 
 #include <algorithm>
 #include <cstdio>

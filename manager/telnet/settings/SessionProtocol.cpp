@@ -1,4 +1,4 @@
-#include "manager/telnet/term/SessionProtocol.h"
+#include "manager/telnet/settings/SessionProtocol.h"
 
 #include <windows.h>
 

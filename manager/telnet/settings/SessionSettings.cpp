@@ -1,6 +1,6 @@
-#include "manager/telnet/term/SessionSettings.h"
+#include "manager/telnet/settings/SessionSettings.h"
 
-#include "manager/telnet/term/SessionProtocol.h"
+#include "manager/telnet/settings/SessionProtocol.h"
 
 #include <climits>
 #include <cstdio>
@@ -715,4 +715,11 @@ void settings_load(const char* sessionName, int readHost, SessionConfig* cfg)
 void settings_load_session(const char* sessionName, SessionConfig* cfg)
 {
     settings_load(sessionName, sessionName && *sessionName ? 1 : 0, cfg);
+}
+
+void session_config_defaults(SessionConfig* cfg)
+{
+    std::memset(cfg, 0, sizeof *cfg);
+    // With no store every reader falls back to its default: the same path a load takes.
+    settings_read_all(nullptr, 0, cfg);
 }

@@ -2,8 +2,8 @@
 // Loading and saving a SessionConfig through the settings store, with the transforms between a
 // field in memory and the value kept under its key.
 
-#include "manager/telnet/term/SessionConfig.h"
-#include "manager/telnet/term/SettingsStore.h"
+#include "manager/telnet/core/SessionConfig.h"
+#include "manager/telnet/settings/SettingsStore.h"
 
 #include <cstddef>
 #include <string>
@@ -21,6 +21,10 @@ extern const SettingsName kCipherNames[CIPHER_MAX];
 // else the store's message for the user.
 std::string settings_save(const char* sessionName, int writeHost, const SessionConfig* cfg);
 void settings_write_all(StoreHandle h, int writeHost, const SessionConfig* cfg);
+
+// Fills every field with its default: what loading the default session gives when nothing is
+// stored. The spare field is cleared.
+void session_config_defaults(SessionConfig* cfg);
 
 // Loading never fails: whatever is missing or malformed takes its default, key by key.
 void settings_load(const char* sessionName, int readHost, SessionConfig* cfg);

@@ -1,5 +1,5 @@
-#include "manager/telnet/term/SettingsStore.h"
-#include "manager/telnet/term/TermString.h"
+#include "manager/telnet/settings/SettingsStore.h"
+#include "manager/telnet/core/TermString.h"
 
 #include <windows.h>
 

@@ -3,8 +3,8 @@
 // HKEY_CURRENT_USER\Software\Orlandwick\Hollix\Sessions, one value per setting. The store knows
 // nothing of what the values mean; reading never writes.
 
-#include "manager/telnet/term/Filename.h"
-#include "manager/telnet/term/SessionConfig.h"
+#include "manager/telnet/core/Filename.h"
+#include "manager/telnet/core/SessionConfig.h"
 
 #include <cstddef>
 #include <string>
