@@ -17,25 +17,31 @@ declare -A may=(
   [manager/shell]="res framework manager/common manager/datastore manager/devices manager/telnet/core manager/telnet/net manager/telnet/settings manager/telnet/config manager/telnet/session manager/telnet/console manager/shell"
   [syslog]="res framework manager/common manager/datastore syslog"
 )
+# The room of an included path: the first two folders under manager/telnet, the first two under
+# manager, else the first.
 room_of() {
-  case "$1" in
-    manager/telnet/*) echo "$1" | cut -d/ -f1-3 ;;
-    manager/*) echo "$1" | cut -d/ -f1-2 ;;
-    *) echo "$1" | cut -d/ -f1 ;;
+  local path=$1 a b c
+  IFS=/ read -r a b c _ <<< "$path"
+  case "$a/$b" in
+    manager/telnet) room="$a/$b/$c" ;;
+    manager/*) room="$a/$b" ;;
+    *) room="$a" ;;
   esac
 }
 faults=0
-for room in "${!may[@]}"; do
-  [ -d "$src/$room" ] || { echo "missing room: $room"; faults=$((faults + 1)); continue; }
-  while IFS=: read -r file _ line; do
-    target=$(echo "$line" | sed -E 's/^#include "([^"]+)".*/\1/')
+for from in "${!may[@]}"; do
+  [ -d "$src/$from" ] || { echo "missing room: $from"; faults=$((faults + 1)); continue; }
+  while IFS= read -r hit; do
+    file=${hit%%:*}
+    target=${hit#*#include \"}
+    target=${target%%\"*}
     [[ "$target" == */* ]] || continue
-    to=$(room_of "$target")
-    case " ${may[$room]} " in *" $to "*) ;; *)
-      echo "${file#$src/}: includes $target ($to is not below $room)"
+    room_of "$target"
+    case " ${may[$from]} " in *" $room "*) ;; *)
+      echo "${file#"$src"/}: includes $target ($room is not below $from)"
       faults=$((faults + 1)) ;;
     esac
-  done < <(grep -rn --include='*.h' --include='*.cpp' '^#include "' "$src/$room")
+  done < <(grep -rH --include='*.h' --include='*.cpp' '^#include "' "$src/$from")
 done
 # The terminal's folder holds its rooms, nothing else of its own.
 stray=$(find "$src/manager/telnet" -maxdepth 1 -type f ! -name CMakeLists.txt ! -name README.md)

@@ -104,7 +104,42 @@ protected:
         s->ForwardKey(WM_KEYDOWN, vk, 1 | scan);
         s->ForwardKey(WM_KEYUP, vk, 1 | scan | 0xC0000000);
         SetModifiers(false, false);
-        return peer.ReadAtLeast(length, 5000);
+        return ReadKeyBytes(peer, length);
+    }
+
+    // The key's bytes, past the telnet negotiation the session sends on its own: on a loaded machine
+    // that can still be arriving when the first key goes out.
+    static std::string ReadKeyBytes(LoopbackPeer& peer, size_t length)
+    {
+        std::string raw;
+        std::string keys;
+        hxtest::WaitUntil([&] {
+            raw += peer.ReadFor(50);
+            keys = WithoutNegotiation(raw);
+            return keys.size() >= length;
+        }, 20000);
+        return keys;
+    }
+
+    static std::string WithoutNegotiation(const std::string& raw)
+    {
+        const char iac = '\xFF';
+        std::string out;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] != iac || i + 1 >= raw.size()) {
+                out += raw[i];
+                continue;
+            }
+            const unsigned char command = static_cast<unsigned char>(raw[i + 1]);
+            if (command >= 251 && command <= 254)
+                i += 2;                                     // WILL, WONT, DO, DONT and the option
+            else if (command == 250) {
+                const size_t end = raw.find("\xFF\xF0", i + 2);   // IAC SB ... IAC SE
+                i = end == std::string::npos ? raw.size() : end + 1;
+            } else
+                ++i;                                        // IAC IAC and the one-byte commands
+        }
+        return out;
     }
 };
 
