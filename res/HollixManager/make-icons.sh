@@ -118,3 +118,19 @@ tile g10.png $W $H $M -fill '#101828' -draw 'rectangle 0,3 15,12' -fill '#a8a8a8
     -fill '#505050' -draw 'rectangle 2,6 3,7' -draw 'rectangle 6,6 7,7' -draw 'rectangle 6,9 7,10' \
     -fill '#e01010' -stroke '#e01010' -strokewidth 2 -draw 'line 9,2 15,9' -draw 'line 15,2 9,9' -stroke none
 strip tree.bmp "$work"/g{0..10}.png
+
+# --- Session window icons, by the port a session opens: a console screen with a prompt for telnet
+# (port 23), the same screen with a padlock for a secure shell's port (22). 32 x 32 with a 16 x 16
+# copy, on a transparent ground.
+screen() {
+  convert -size 32x32 xc:none +antialias -fill '#1e2e58' -draw 'rectangle 1,3 30,24' \
+      -fill '#101010' -draw 'rectangle 3,5 28,22' -fill '#1e2e58' -draw 'rectangle 12,25 19,27' \
+      -draw 'rectangle 7,28 24,29' -fill '#40e040' -draw 'rectangle 6,9 7,10' -draw 'rectangle 8,11 9,12' \
+      -draw 'rectangle 10,13 11,14' -draw 'rectangle 8,15 9,16' -draw 'rectangle 6,17 7,18' \
+      -draw 'rectangle 14,17 20,18' "$@"
+}
+icon() { local out=$1; shift; screen "$@" "$work/big.png"; convert "$work/big.png" \( -clone 0 -resize 16x16 \) "$out"; }
+icon session_telnet.ico
+icon session_secure.ico -fill '#6b4c00' -draw 'rectangle 19,13 30,23' -fill '#f0c030' -draw 'rectangle 20,14 29,22' \
+    -fill '#6b4c00' -draw 'rectangle 21,7 22,13' -draw 'rectangle 27,7 28,13' -draw 'rectangle 21,6 28,7' \
+    -draw 'rectangle 24,16 25,20'

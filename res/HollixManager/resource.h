@@ -5,6 +5,9 @@
 #define IDR_MAINFRAME 128
 #define IDR_TREE_POPUP 300
 #define IDR_CMD_SENDER_ICON 185
+// A session window's icon by its port: 23 telnet, 22 a secure shell's (any other port IDR_MAINFRAME).
+#define IDI_SESSION_SECURE 258
+#define IDI_SESSION_TELNET 259
 
 // Dialogs.
 #define IDD_ABOUTBOX 100

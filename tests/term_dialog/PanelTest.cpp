@@ -58,6 +58,7 @@ TEST(ConfigDialog, EveryPanelShowsInASessionAndOutside)
         cfg.Protocol = 1;   // telnet, whose panel a session shows
         std::vector<std::string> paths;
         bool rootRight = false;
+        bool titled = false;
         std::string caption;
         RunResult r = RunConfig(dlg, &cfg, midsession, {
             Do([&] {
@@ -65,6 +66,11 @@ TEST(ConfigDialog, EveryPanelShowsInASessionAndOutside)
                 paths = PanelPaths();
                 for (const std::string& path : paths)
                     SelectPanel(path);
+                // The titles that name the program name the session.
+                SelectPanel("Window");
+                titled = FindText("Options controlling box1's window") != nullptr;
+                SelectPanel("Window/Appearance");
+                titled = titled && FindText("Configure the appearance of box1's window") != nullptr;
                 if (midsession)
                     rootRight = FindText("Apply") && FindText("Cancel") && !FindText("Open") && !FindText("About");
                 else
@@ -75,6 +81,7 @@ TEST(ConfigDialog, EveryPanelShowsInASessionAndOutside)
         EXPECT_TRUE(r.finished);
         EXPECT_EQ(r.result, 0);
         EXPECT_TRUE(rootRight);
+        EXPECT_TRUE(titled);
         EXPECT_EQ(caption, "box1 Reconfiguration");
         std::vector<std::string> inSession = {"Session", "Session/Logging", "Terminal", "Terminal/Keyboard",
                                               "Terminal/Bell", "Terminal/Features", "Window", "Window/Appearance",

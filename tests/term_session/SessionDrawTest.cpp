@@ -1,6 +1,7 @@
 // Pixel probes of what a session window draws for output from a loopback peer: underline, bold in
-// the bright colour, a code page 949 syllable over two cells, the hollow block cursor of a window
-// without the focus and the dotted underline cursor.
+// the bright colour, bold reverse video, a code page 949 syllable over two cells, double-height
+// lines with poor man's line drawing, the hollow block cursor of a window without the focus and the
+// dotted underline cursor.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -54,6 +55,18 @@ std::vector<COLORREF> Cell(HWND window, CSize cell, int column, int row)
     return pixels;
 }
 
+// The colours of one cell of a line whose cells are wide times the normal width (2 on a double-width line).
+std::vector<COLORREF> Cells(HWND window, CSize cell, int column, int row, int wide)
+{
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(window);
+    for (int y = 0; y < cell.cy; ++y)
+        for (int x = 0; x < cell.cx * wide; ++x)
+            pixels.push_back(GetPixel(dc, 1 + column * cell.cx * wide + x, 1 + row * cell.cy + y));
+    ReleaseDC(window, dc);
+    return pixels;
+}
+
 using sessiontest::CountNot;
 using sessiontest::CountOf;
 
@@ -65,6 +78,12 @@ protected:
     }
 
     void SetUp() override { SaveCursorType(0); }
+
+    void TearDown() override
+    {
+        m_session.reset();
+        ASSERT_EQ(sessiontest::ChangeDefaults([](SessionConfig& cfg) { cfg.FontVTMode = 4; }), "");
+    }
 
     static void SaveCursorType(int type)
     {
@@ -146,6 +165,28 @@ TEST_F(SessionDrawTest, UnderlineCursorWithoutTheFocusIsDotted)
         return false;
     }));
     SaveCursorType(0);
+}
+
+TEST_F(SessionDrawTest, ReverseSwapsBeforeBoldBrightensTheText)
+{
+    Open("R");
+    // Bold reverse red: a red (not bright red) background under text in the bright background colour.
+    m_peer.Send("\033[H\033[2J\033[1;7;31m \033[0m\r\n");
+    EXPECT_TRUE(Until([&] { return CountOf(Cell(m_window, m_cell, 0, 0), RGB(187, 0, 0)) == m_cell.cx * m_cell.cy; }))
+        << "bright red: " << CountOf(Cell(m_window, m_cell, 0, 0), RGB(255, 85, 85));
+}
+
+TEST_F(SessionDrawTest, PoorMansLineDrawingDrawsBothHalvesOfADoubleHeightLine)
+{
+    ASSERT_EQ(sessiontest::ChangeDefaults([](SessionConfig& cfg) { cfg.FontVTMode = 3; }), "");
+    Open("P");
+    m_peer.Send("\033[H\033[2J\033#3MM\r\n\033#4MM\r\n\033[5;1H");
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row == 0 ? "top half" : "bottom half");
+        EXPECT_TRUE(Until([&] { return CountNot(Cells(m_window, m_cell, 0, row, 2), kBlack) > 0; }));
+        // The glyph stays a normal height: it fits in its row.
+        EXPECT_TRUE(Until([&] { return CountNot(Cells(m_window, m_cell, 1, row, 2), kBlack) > 0; }));
+    }
 }
 
 } // namespace

@@ -95,14 +95,25 @@ void AboutButtonHandler(DialogControl* ctrl, DialogState* dp, void*, int event)
         reinterpret_cast<CWindowDlg*>(ctrl->generic.context)->ShowAbout(dp->hwnd);
 }
 
-void BindAboutButton(ControlBox* box, CWindowDlg* owner)
+// The root's Help button (outside a session, with a help file) opens the help's contents.
+void HelpButtonHandler(DialogControl*, DialogState* dp, void*, int event)
+{
+    if (event == EVENT_ACTION && !dlg_open_help(dp->hwnd))
+        MessageBeep(0);
+}
+
+void BindRootButtons(ControlBox* box, CWindowDlg* owner)
 {
     for (int i = ctrl_next_set_of_path(box, "", -1); i >= 0; i = ctrl_next_set_of_path(box, "", i)) {
         for (auto& c : box->ctrlsets[i]->ctrls) {
             const char* label = c->generic.label.get();
-            if (c->generic.type == CTRL_BUTTON && label && std::strcmp(label, "About") == 0) {
+            if (c->generic.type != CTRL_BUTTON || !label)
+                continue;
+            if (std::strcmp(label, "About") == 0) {
                 c->generic.handler = AboutButtonHandler;
                 c->generic.context = reinterpret_cast<ControlContext>(owner);
+            } else if (std::strcmp(label, "Help") == 0) {
+                c->generic.handler = HelpButtonHandler;
             }
         }
     }
@@ -145,9 +156,11 @@ int CWindowDlg::RunConfig(HWND parent, SessionConfig* cfg, int midsession)
     if (!midsession)
         settings_list_sessions(&sessions, 1);
     auto box = ctrl_box_create();
-    config_build_panels(box.get(), &sessions, midsession, cfg->Protocol);
-    win_config_add_panels(box.get(), parent, dlg_help_file()[0] != '\0', midsession);
-    BindAboutButton(box.get(), this);
+    config_build_panels(box.get(), &sessions, midsession, cfg->Protocol, m_title.c_str());
+    m_helpAvailable = !dlg_help_file().empty();
+    m_midsession = midsession != 0;
+    win_config_add_panels(box.get(), parent, m_helpAvailable ? 1 : 0, midsession);
+    BindRootButtons(box.get(), this);
 
     dialog_state_init(&m_dp);
     control_index_init(&m_rootIndex);
@@ -192,12 +205,7 @@ void CWindowDlg::OnConfigInit(HWND hwnd)
         layout_control_set(&m_dp, &m_rootIndex, &cp, m_box->ctrlsets[i].get(), &id);
     SetWindowTextA(hwnd, m_dp.wintitle.c_str());
     m_ready = false;
-    if (dlg_help_file()[0]) {
-        SetWindowLongA(hwnd, GWL_EXSTYLE, GetWindowLongA(hwnd, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
-    } else {
-        if (HWND help = GetDlgItem(hwnd, IDC_TERM_HELP))
-            DestroyWindow(help);
-    }
+    ShowHelpButtons(hwnd);
     m_helpStarted = false;
     SendMessageA(hwnd, WM_SETICON, ICON_BIG,
                  reinterpret_cast<LPARAM>(LoadIconA(layout_instance(), MAKEINTRESOURCEA(IDI_TERM_CONFIG))));
@@ -211,6 +219,27 @@ void CWindowDlg::OnConfigInit(HWND hwnd)
     FillCategoryTree(tree);
     SetFocus(tree);
     m_ready = true;
+}
+
+// The caption's "?" and the Help button only where there is a help file to show; outside a
+// session the root's own Help button stands where this one would.
+void CWindowDlg::ShowHelpButtons(HWND hwnd)
+{
+    HWND help = GetDlgItem(hwnd, IDC_TERM_HELP);
+    if (!m_helpAvailable) {
+        if (help)
+            DestroyWindow(help);
+        return;
+    }
+    SetWindowLongA(hwnd, GWL_EXSTYLE, GetWindowLongA(hwnd, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    if (!help)
+        return;
+    if (m_midsession)
+        ShowWindow(help, SW_SHOWNA);
+    else
+        DestroyWindow(help);
 }
 
 void CWindowDlg::FillCategoryTree(HWND tree)
@@ -316,11 +345,19 @@ INT_PTR CALLBACK CWindowDlg::ConfigProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
         return FALSE;
     case WM_CLOSE:
         if (self->m_helpStarted)
-            WinHelpA(hwnd, dlg_help_file(), HELP_QUIT, 0);
+            WinHelpA(hwnd, dlg_help_file().c_str(), HELP_QUIT, 0);
         dialog_end_modal(hwnd, 0);
         return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) != IDC_TERM_HELP || !self->m_helpAvailable)
+            break;
+        if (dlg_open_help(hwnd))
+            self->m_helpStarted = true;
+        else
+            MessageBeep(0);
+        return TRUE;
     case WM_HELP: {
-        if (!dlg_help_file()[0])
+        if (!self->m_helpAvailable)
             break;
         auto* hi = reinterpret_cast<HELPINFO*>(lParam);
         if (hi->iContextType == HELPINFO_WINDOW && layout_context_help(&self->m_dp, hwnd, hi->iCtrlId))

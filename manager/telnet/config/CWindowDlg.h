@@ -60,6 +60,7 @@ private:
     static INT_PTR CALLBACK LicenceProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     void OnConfigInit(HWND hwnd);
+    void ShowHelpButtons(HWND hwnd);
     void FillCategoryTree(HWND tree);
     void OnCategoryChanged(HWND hwnd);
     void ClearPanel();
@@ -78,6 +79,8 @@ private:
     ControlWindowIndex m_panelIndex;
     DialogState m_dp;
     bool m_helpStarted = false;
+    bool m_helpAvailable = false;   // a help file was there when the open dialog was made
+    bool m_midsession = false;
     bool m_ready = false;
     SessionEventLog m_lines;
 };

@@ -13,7 +13,6 @@
 
 namespace {
 
-const char kAppName[] = "Hollix";
 const char kNoPrinter[] = "None (printing disabled)";
 PrinterLister g_printerLister = printer_names;
 
@@ -22,10 +21,10 @@ SessionConfig* Cfg(void* data)
     return static_cast<SessionConfig*>(data);
 }
 
-std::string Format(const char* pattern)
+std::string Format(const char* pattern, const char* appName)
 {
     char text[256];
-    std::snprintf(text, sizeof text, pattern, kAppName);
+    std::snprintf(text, sizeof text, pattern, appName);
     return text;
 }
 
@@ -492,7 +491,7 @@ void config_sanitise(SessionConfig* cfg)
         cfg->ScrollbackLines = 0;
 }
 
-void config_build_panels(ControlBox* b, SessionList* sessions, int midsession, int protocol)
+void config_build_panels(ControlBox* b, SessionList* sessions, int midsession, int protocol, const char* appName)
 {
     const auto radio = dlg_stdradiobutton_handler;
     const auto check = dlg_stdcheckbox_handler;
@@ -516,7 +515,7 @@ void config_build_panels(ControlBox* b, SessionList* sessions, int midsession, i
     ssd->cancelbutton->generic.column = 4;
 
     // Session.
-    ctrl_add_title_set(b, "Session", Format("Basic options for your %s session").c_str());
+    ctrl_add_title_set(b, "Session", Format("Basic options for your %s session", appName).c_str());
     if (!midsession) {
         s = ctrl_get_set(b, "Session", "hostport", "Specify your connection by host name or IP address");
         ctrl_set_columns(s, {75, 25});
@@ -649,7 +648,7 @@ void config_build_panels(ControlBox* b, SessionList* sessions, int midsession, i
         ctrl_add_checkbox(s, f.label, f.key, f.help, check, f.field);
 
     // Window.
-    ctrl_add_title_set(b, "Window", Format("Options controlling %s's window").c_str());
+    ctrl_add_title_set(b, "Window", Format("Options controlling %s's window", appName).c_str());
     s = ctrl_get_set(b, "Window", "size", "Set the size of the window");
     ctrl_set_columns(s, {50, 50});
     c = ctrl_add_editbox(s, "Rows", 'r', 100, "window.size", edit, CFG_FIELD(TermHeight), EDIT_INTEGER);
@@ -672,7 +671,8 @@ void config_build_panels(ControlBox* b, SessionList* sessions, int midsession, i
     ctrl_add_checkbox(s, "Push erased text into scrollback", 'e', "window.erased", check, CFG_FIELD(EraseToScrollback));
 
     // Window/Appearance.
-    ctrl_add_title_set(b, "Window/Appearance", Format("Configure the appearance of %s's window").c_str());
+    ctrl_add_title_set(b, "Window/Appearance",
+                       Format("Configure the appearance of %s's window", appName).c_str());
     s = ctrl_get_set(b, "Window/Appearance", "cursor", "Adjust the use of the cursor");
     ctrl_add_radio(s, "Cursor appearance:", 0, 3, "appearance.cursor", radio, CFG_FIELD(CurType),
                    {{"Block", 'l', 0}, {"Underline", 'u', 1}, {"Vertical line", 'v', 2}});
@@ -688,7 +688,7 @@ void config_build_panels(ControlBox* b, SessionList* sessions, int midsession, i
     ctrl_add_checkbox(s, "Sunken-edge border (slightly thicker)", 's', "appearance.border", check, CFG_FIELD(SunkenEdge));
 
     // Window/Behaviour.
-    ctrl_add_title_set(b, "Window/Behaviour", Format("Configure the behaviour of %s's window").c_str());
+    ctrl_add_title_set(b, "Window/Behaviour", Format("Configure the behaviour of %s's window", appName).c_str());
     s = ctrl_get_set(b, "Window/Behaviour", "title", "Adjust the behaviour of the window title");
     ctrl_add_editbox(s, "Window title:", 't', 100, "appearance.title", edit, CFG_FIELD(WinTitle),
                      sizeof(SessionConfig::WinTitle));
@@ -709,7 +709,8 @@ void config_build_panels(ControlBox* b, SessionList* sessions, int midsession, i
                    CodePageHandler, 0, 0);
     s = ctrl_get_set(b, "Window/Translation", "input", "Enable character set translation on input data");
     ctrl_add_checkbox(s, "Caps Lock acts as Cyrillic switch", 's', "translation.cyrillic", check, CFG_FIELD(CapsLockCyr));
-    s = ctrl_get_set(b, "Window/Translation", "linedraw", Format("Adjust how %s handles line drawing characters").c_str());
+    s = ctrl_get_set(b, "Window/Translation", "linedraw",
+                     Format("Adjust how %s handles line drawing characters", appName).c_str());
     ctrl_add_radio(s, "Handling of line drawing characters:", 0, 1, "translation.linedraw", radio, CFG_FIELD(FontVTMode),
                    {{"Use Unicode line drawing code points", 'u', 4}, {"Poor man's line drawing (+, - and |)", 'p', 3}});
     ctrl_add_checkbox(s, "Copy and paste line drawing characters as lqqqk", 'd', "selection.linedraw", check,
@@ -749,7 +750,7 @@ void config_build_panels(ControlBox* b, SessionList* sessions, int midsession, i
     ctrl_add_checkbox(s, "Bolded text is a different colour", 'b', "colours.bold", check, CFG_FIELD(BoldAsColour));
     ctrl_add_checkbox(s, "Attempt to use logical palettes", 'l', "colours.logpal", check, CFG_FIELD(TryPalette));
     ctrl_add_checkbox(s, "Use system colours", 's', "colours.system", check, CFG_FIELD(UseSystemColours));
-    s = ctrl_get_set(b, "Window/Colours", "adjust", Format("Adjust the precise colours %s displays").c_str());
+    s = ctrl_get_set(b, "Window/Colours", "adjust", Format("Adjust the precise colours %s displays", appName).c_str());
     ctrl_add_text(s, "Select a colour from the list, and then click the Modify button to change its appearance.",
                   "colours.config");
     ctrl_set_columns(s, {67, 33});

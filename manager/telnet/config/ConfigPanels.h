@@ -12,8 +12,9 @@
 enum { CONFIG_TERM_SIZE_MAX = 1000 };
 
 // The platform-neutral panels; sessions is the stored-session list the saved-sessions controls show
-// (it must outlive the box). midsession: the dialog of a running session.
-void config_build_panels(ControlBox* box, SessionList* sessions, int midsession, int protocol);
+// (it must outlive the box). midsession: the dialog of a running session. appName fills the panel
+// titles that name the program: the session's own title, so that no session shows another's.
+void config_build_panels(ControlBox* box, SessionList* sessions, int midsession, int protocol, const char* appName);
 // The Windows-only additions: more bell and line-drawing choices, the About and Help buttons.
 void win_config_add_panels(ControlBox* box, HWND dialog, int helpAvailable, int midsession);
 

@@ -266,9 +266,10 @@ void place_static_text(LayoutCursor* cp, const char* text, int lines, int id)
     cp->ypos += 8 * lines + 3;
 }
 
-void place_panel_title(LayoutCursor* cp, int id)
+void place_panel_title(LayoutCursor* cp, const char* title, int id)
 {
-    create_control_window(cp, 3, cp->ypos, cp->width, 12, "STATIC", kChild | SS_OWNERDRAW, 0, nullptr, id);
+    // Drawn by its owner; the text is kept as well, for whoever reads the window's text.
+    create_control_window(cp, 3, cp->ypos, cp->width, 12, "STATIC", kChild | SS_OWNERDRAW, 0, title, id);
     cp->ypos += 15;
 }
 
@@ -683,7 +684,7 @@ void layout_control_set(DialogState* dp, ControlWindowIndex* index, LayoutCursor
         rec->num_ids = 1;
         rec->title = s->boxtitle.get();
         control_index_add(index, rec);
-        place_panel_title(cp, base);
+        place_panel_title(cp, s->boxtitle.get(), base);
         ++base;
     }
 

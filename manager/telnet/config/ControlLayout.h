@@ -108,7 +108,7 @@ HWND create_control_window(LayoutCursor* cp, int x, int y, int w, int h, const c
                            DWORD style, DWORD exstyle, const char* text, int id);
 
 void place_static_text(LayoutCursor* cp, const char* text, int lines, int id);
-void place_panel_title(LayoutCursor* cp, int id);
+void place_panel_title(LayoutCursor* cp, const char* title, int id);
 void place_checkbox(LayoutCursor* cp, const char* text, int id);
 void place_button(LayoutCursor* cp, const char* text, int id, int isdefault);
 struct RadioPlace {

@@ -13,30 +13,43 @@ namespace {
 FileChooserHook g_fileHook = nullptr;
 FontChooserHook g_fontHook = nullptr;
 ColourChooserHook g_colourHook = nullptr;
-std::string g_helpFile;
 
 // Shared by every session's dialogs: the colour chooser's custom colours, kept for the process.
 COLORREF g_customColours[16] = {};
 
-class CustomColoursLock {
+// A process-wide critical section, made on first use and kept for the process.
+struct OwnedSection {
+    CRITICAL_SECTION cs;
+    OwnedSection() { InitializeCriticalSection(&cs); }
+    ~OwnedSection() { DeleteCriticalSection(&cs); }
+};
+
+class SectionLock {
 public:
-    CustomColoursLock() { EnterCriticalSection(&Section()); }
-    ~CustomColoursLock() { LeaveCriticalSection(&Section()); }
-    CustomColoursLock(const CustomColoursLock&) = delete;
-    CustomColoursLock& operator=(const CustomColoursLock&) = delete;
+    explicit SectionLock(CRITICAL_SECTION& cs) : m_cs(cs) { EnterCriticalSection(&m_cs); }
+    ~SectionLock() { LeaveCriticalSection(&m_cs); }
+    SectionLock(const SectionLock&) = delete;
+    SectionLock& operator=(const SectionLock&) = delete;
 
 private:
-    struct Owned {
-        CRITICAL_SECTION cs;
-        Owned() { InitializeCriticalSection(&cs); }
-        ~Owned() { DeleteCriticalSection(&cs); }
-    };
-    static CRITICAL_SECTION& Section()
-    {
-        static Owned owned;
-        return owned.cs;
-    }
+    CRITICAL_SECTION& m_cs;
 };
+
+CRITICAL_SECTION& CustomColoursSection()
+{
+    static OwnedSection owned;
+    return owned.cs;
+}
+
+// Every session's thread sets the help file when it starts while others read it.
+std::string g_helpFile;
+bool g_helpContents = false;
+
+CRITICAL_SECTION& HelpSection()
+{
+    static OwnedSection owned;
+    return owned.cs;
+}
 
 ControlWindows* FindControl(DialogState* dp, DialogControl* ctrl)
 {
@@ -106,14 +119,31 @@ void dlg_set_chooser_hooks(FileChooserHook file, FontChooserHook font, ColourCho
     g_colourHook = colour;
 }
 
-void dlg_set_help_file(const char* path)
+void dlg_set_help_file(const char* path, bool hasContents)
 {
+    SectionLock hold(HelpSection());
     g_helpFile = path ? path : "";
+    g_helpContents = hasContents;
 }
 
-const char* dlg_help_file()
+std::string dlg_help_file()
 {
-    return g_helpFile.c_str();
+    SectionLock hold(HelpSection());
+    return g_helpFile;
+}
+
+bool dlg_open_help(HWND owner)
+{
+    bool contents = false;
+    std::string file;
+    {
+        SectionLock hold(HelpSection());
+        file = g_helpFile;
+        contents = g_helpContents;
+    }
+    if (file.empty())
+        return false;
+    return WinHelpA(owner, file.c_str(), contents ? HELP_FINDER : HELP_CONTENTS, 0) != FALSE;
 }
 
 // ---- dialog operations ----
@@ -596,13 +626,13 @@ void RunColourChooser(DialogState* dp)
     // The custom colours are the process's: a private copy for this chooser, merged back after.
     COLORREF custom[16];
     {
-        CustomColoursLock hold;
+        SectionLock hold(CustomColoursSection());
         std::memcpy(custom, g_customColours, sizeof custom);
     }
     cc.lpCustColors = custom;
     BOOL ok = g_colourHook ? g_colourHook(&cc) : ChooseColorA(&cc);
     {
-        CustomColoursLock hold;
+        SectionLock hold(CustomColoursSection());
         std::memcpy(g_customColours, custom, sizeof custom);
     }
     if (ok) {
@@ -768,10 +798,11 @@ INT_PTR layout_handle_message(DialogState* dp, UINT msg, WPARAM wParam, LPARAM l
 int layout_context_help(DialogState* dp, HWND hwnd, int id)
 {
     ControlWindows* c = FindId(dp, id);
-    if (!c || !c->ctrl || !c->ctrl->generic.helpctx || g_helpFile.empty())
+    const std::string file = dlg_help_file();
+    if (!c || !c->ctrl || !c->ctrl->generic.helpctx || file.empty())
         return 0;
     char command[256];
     std::snprintf(command, sizeof command, "JI(`',`%s')", c->ctrl->generic.helpctx);
-    WinHelpA(hwnd, g_helpFile.c_str(), HELP_COMMAND, reinterpret_cast<ULONG_PTR>(command));
+    WinHelpA(hwnd, file.c_str(), HELP_COMMAND, reinterpret_cast<ULONG_PTR>(command));
     return 1;
 }

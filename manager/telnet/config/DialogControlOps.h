@@ -8,6 +8,7 @@
 #include <commdlg.h>
 
 #include <cstddef>
+#include <string>
 
 // The sizes of the chooser records handed to the system: the older, shorter open-file record that
 // every system accepts (76 bytes on the 32-bit build), and the colour and font choosers' own.
@@ -69,6 +70,9 @@ typedef BOOL (*FontChooserHook)(CHOOSEFONTA* cf);
 typedef BOOL (*ColourChooserHook)(CHOOSECOLORA* cc);
 void dlg_set_chooser_hooks(FileChooserHook file, FontChooserHook font, ColourChooserHook colour);
 
-// The help file the context help and the help button use; empty when none is present.
-void dlg_set_help_file(const char* path);
-const char* dlg_help_file();
+// The help file the context help and the help buttons use; empty when none is present.
+// hasContents: a contents file lies beside it, so the help opens on its contents tab.
+void dlg_set_help_file(const char* path, bool hasContents);
+std::string dlg_help_file();
+// Opens the help file's contents; false when there is none or it could not be opened.
+bool dlg_open_help(HWND owner);

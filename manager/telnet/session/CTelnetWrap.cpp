@@ -2,9 +2,11 @@
 #include "manager/telnet/session/CTelnetWrap.h"
 
 #include "manager/datastore/HMDataManager.h"
+#include "manager/telnet/config/DialogControlOps.h"
 #include "manager/telnet/core/MemAlloc.h"
 #include "manager/telnet/core/OsVersion.h"
 #include "manager/telnet/settings/SessionSettings.h"
+#include "res/HollixManager/resource.h"
 
 #include <commctrl.h>
 
@@ -85,6 +87,31 @@ void CleanHostName(SessionConfig& cfg)
     host.erase(std::remove_if(host.begin(), host.end(), [](char c) { return c == ' ' || c == '\t'; }),
                host.end());
     lstrcpynA(cfg.HostName, host.c_str(), sizeof cfg.HostName);
+}
+
+bool FileExists(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The help file beside the program, and its contents file; none ships, so usually neither.
+void LookForHelpFile()
+{
+    char program[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
+    if (length == 0 || length >= sizeof program) {
+        dlg_set_help_file("", false);
+        return;
+    }
+    std::string folder(program);
+    folder.resize(folder.find_last_of("\\/") + 1);
+    const std::string help = folder + "Hollix.hlp";
+    if (!FileExists(help)) {
+        dlg_set_help_file("", false);
+        return;
+    }
+    dlg_set_help_file(help.c_str(), FileExists(folder + "Hollix.cnt"));
 }
 
 } // namespace
@@ -287,6 +314,7 @@ int CTelnetWrap::Init()
         return -1;
     if (!os_version_read())
         return InitFail("Windows refuses to report a version", "%s Fatal Error", MB_ICONEXCLAMATION);
+    LookForHelpFile();
     ApplyRequest();
     // Ports beyond 16 bits would be cut to another port by the socket layer.
     if (m_cfg.PortNumber <= 0 || m_cfg.PortNumber > 65535)
@@ -296,7 +324,8 @@ int CTelnetWrap::Init()
     WNDCLASSA wc = {};
     wc.lpfnWndProc = CWindowObject::GetStaticWndProc();
     wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(m_port == 23 ? 259 : m_port == 22 ? 258 : 128));
+    const int icon = m_port == 23 ? IDI_SESSION_TELNET : m_port == 22 ? IDI_SESSION_SECURE : IDR_MAINFRAME;
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(icon));
     wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
     wc.lpszClassName = m_title.c_str();
     RegisterClassA(&wc);   // may exist from an earlier session of the same title
@@ -587,6 +616,7 @@ void CTelnetWrap::ApplySettings(const SessionConfig& changed)
     } else if (sizeChanged || fontChanged) {
         DoRequestResize(m_cfg.TermWidth, m_cfg.TermHeight);
     }
+    ApplyWindowStyles();
     if (m_cfg.WinTitle[0]) {
         SetWindowTitle(m_cfg.WinTitle);
         SetIconTitle(m_cfg.WinTitle);

@@ -192,6 +192,7 @@ private:
     LRESULT OnChar(WPARAM wParam);
     LRESULT OnImeChar(WPARAM wParam);
     LRESULT OnImeComposition(WPARAM wParam, LPARAM lParam);
+    void SetCompositionFont();
     LRESULT OnVScroll(WPARAM wParam);
     LRESULT OnMouseWheel(WPARAM wParam);
     LRESULT OnSocketEvent(WPARAM wParam, LPARAM lParam);
@@ -212,6 +213,12 @@ private:
     void RemakeCaret();
     void RepaintAll();
     void ToggleFullScreen();
+    void EnterFullScreen();
+    void LeaveFullScreen(bool restorePlacement);
+    bool ShowsScrollBar() const;
+    LONG WindowStyle() const;
+    void ApplyWindowStyles();
+    void FitTerminalToScreen();
     void ShowTitle();
     void Send(const char* data, int length);
     void NoteKey();
@@ -294,7 +301,7 @@ private:
     bool m_screenRectRead = false;
     RECT m_screenRect{};
     WINDOWPLACEMENT m_beforeFullScreen{};
-    LONG m_styleBeforeFullScreen = 0;
+    bool m_restyling = false;   // a frame change: the size it brings is not the terminal's
     HMENU m_systemMenu = nullptr;
     UINT_PTR m_timer = 0;
     int m_wheelAccumulator = 0;

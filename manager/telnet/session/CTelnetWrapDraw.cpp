@@ -321,9 +321,13 @@ void CTelnetWrap::DrawRun(void* context, int x, int y, const char* bytes, int co
         return;
     int cellWidth = m_fontWidth * (lattr != 0 ? 2 : 1);
     int charWidth = cellWidth * ((attr & TDRAW_WIDE) ? 2 : 1);
-    const bool poorLines = m_cfg.FontVTMode == 3;
     if (lattr != 0 && x * 2 >= m_cols)
         return;
+    // Poor man's line drawing has no tall fonts: both halves of a double-height line are drawn as
+    // a double-width line, each in its own row.
+    const bool poorLines = m_cfg.FontVTMode == 3;
+    if (poorLines && lattr != 0)
+        lattr = TLATTR_WIDE;
     int left = x * cellWidth + m_offsetWidth;
     int top = y * m_fontHeight + m_offsetHeight;
 
@@ -377,12 +381,13 @@ void CTelnetWrap::DrawRun(void* context, int x, int y, const char* bytes, int co
 
     int fg = DrawingIndex((attr & TCELL_FG) >> TCELL_FG_SHIFT);
     int bg = DrawingIndex((attr & TCELL_BG) >> TCELL_BG_SHIFT);
+    // Reverse first: bold brightens the colour the text is drawn in, whichever that is then.
+    if (attr & TCELL_REVERSE)
+        std::swap(fg, bg);
     if (m_boldMode == 0 && (attr & TCELL_BOLD))
         fg |= 1;
     if (m_boldMode == 0 && (attr & TCELL_BLINK))
         bg |= 1;
-    if (attr & TCELL_REVERSE)
-        std::swap(fg, bg);
     fg = std::min(fg, 23);
     bg = std::min(bg, 23);
 

@@ -1,6 +1,7 @@
 // The session window's messages, its system-menu commands and its sizing.
 #include "manager/telnet/session/CTelnetWrap.h"
 
+#include "manager/telnet/config/DialogControlOps.h"
 #include "manager/telnet/session/SizeTip.h"
 
 #include <imm.h>
@@ -120,6 +121,11 @@ LRESULT CTelnetWrap::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         return OnImeChar(wParam);
     case WM_IME_COMPOSITION:
         return OnImeComposition(wParam, lParam);
+    case WM_IME_NOTIFY:
+        // Only when the input method opens: setting the font notifies the window again.
+        if (wParam == IMN_SETOPENSTATUS)
+            SetCompositionFont();
+        return DefWindowProcA(window, message, wParam, lParam);
     case WM_INPUTLANGCHANGE:
         SetKeyboardCodePage(reinterpret_cast<HKL>(lParam));
         return DefWindowProcA(window, message, wParam, lParam);
@@ -250,9 +256,16 @@ LRESULT CTelnetWrap::OnSize(WPARAM type)
     }
     if (!m_cfg.WinNameAlways)
         SetWindowTextA(m_hWnd, m_windowTitle.c_str());
+    if (m_restyling)
+        return 0;   // the frame changes around a terminal that keeps its size
     if (type == SIZE_MAXIMIZED && m_fullScreenOnMax && !m_fullScreen) {
         m_fullScreenOnMax = false;
-        ToggleFullScreen();
+        EnterFullScreen();
+        return 0;
+    }
+    if (type == SIZE_RESTORED && m_fullScreen) {
+        // Restored by the system menu or at the host's request: the window is already in place.
+        LeaveFullScreen(false);
         return 0;
     }
     WindowSized();
@@ -387,8 +400,30 @@ void CTelnetWrap::FitWindow(int mode)
         RepaintAll();
         return;
     }
+    if (mode == -1)
+        FitTerminalToScreen();
     ResizeWindowToTerminal();
     RepaintAll();
+}
+
+// A terminal that the screen cannot hold in a window: the terminal is cut to what fits, or with
+// LockSize 3 the font shrinks until it fits.
+void CTelnetWrap::FitTerminalToScreen()
+{
+    RECT screen;
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0))
+        return;
+    const int spaceWidth = std::max(static_cast<int>(screen.right - screen.left) - m_extraWidth, 1);
+    const int spaceHeight = std::max(static_cast<int>(screen.bottom - screen.top) - m_extraHeight, 1);
+    const int columns = std::max(spaceWidth / m_fontWidth, 1);
+    const int rows = std::max(spaceHeight / m_fontHeight, 1);
+    if (m_cols <= columns && m_rows <= rows)
+        return;
+    if (m_cfg.LockSize == 3) {
+        RefitFonts(std::min(m_fontWidth, spaceWidth / m_cols), std::min(m_fontHeight, spaceHeight / m_rows));
+        return;
+    }
+    SizeTerminal(std::min(rows, m_rows), std::min(columns, m_cols));
 }
 
 void CTelnetWrap::FitTerminalToWindow()
@@ -446,23 +481,87 @@ void CTelnetWrap::DoRequestResize(int columns, int rows)
 
 void CTelnetWrap::ToggleFullScreen()
 {
-    if (!m_fullScreen) {
-        m_beforeFullScreen.length = sizeof m_beforeFullScreen;
-        GetWindowPlacement(m_hWnd, &m_beforeFullScreen);
-        m_styleBeforeFullScreen = GetWindowLongA(m_hWnd, GWL_STYLE);
-        SetWindowLongA(m_hWnd, GWL_STYLE, m_styleBeforeFullScreen & ~(WS_CAPTION | WS_THICKFRAME));
-        m_fullScreen = true;
+    if (m_fullScreen)
+        LeaveFullScreen(true);
+    else
+        EnterFullScreen();
+}
+
+// The whole screen without caption or frame, maximised so that the system's restore leaves it.
+void CTelnetWrap::EnterFullScreen()
+{
+    m_beforeFullScreen.length = sizeof m_beforeFullScreen;
+    GetWindowPlacement(m_hWnd, &m_beforeFullScreen);
+    m_fullScreen = true;
+    SetWindowLongA(m_hWnd, GWL_STYLE, WindowStyle());
+    if (!IsZoomed(m_hWnd))
         ::ShowWindow(m_hWnd, SW_MAXIMIZE);
-        RECT screen;
-        GetClientRect(GetDesktopWindow(), &screen);
-        SetWindowPos(m_hWnd, HWND_TOP, screen.left, screen.top, screen.right - screen.left,
-                     screen.bottom - screen.top, SWP_FRAMECHANGED);
-        return;
-    }
+    RECT screen;
+    GetClientRect(GetDesktopWindow(), &screen);
+    SetWindowPos(m_hWnd, HWND_TOP, screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top,
+                 SWP_FRAMECHANGED);
+    if (ShowsScrollBar())
+        m_term->ScrollView(0, 0);
+}
+
+// The caption and frame come back around the terminal as full screen left it; the window is fitted
+// to it (what the screen cannot hold is cut, or the font shrinks where the font follows a maximised
+// window). restorePlacement: back to where the window was; a restore by the system has done so.
+void CTelnetWrap::LeaveFullScreen(bool restorePlacement)
+{
     m_fullScreen = false;
-    SetWindowLongA(m_hWnd, GWL_STYLE, m_styleBeforeFullScreen);
-    SetWindowPlacement(m_hWnd, &m_beforeFullScreen);
+    m_restyling = true;
+    SetWindowLongA(m_hWnd, GWL_STYLE, WindowStyle());
+    if (restorePlacement)
+        SetWindowPlacement(m_hWnd, &m_beforeFullScreen);
     SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    m_restyling = false;
+    if (m_cfg.LockSize == 3 && m_wasZoomed) {
+        m_wasZoomed = false;
+        RemakeFontsAtSettingsSize();
+    }
+    if (ShowsScrollBar())
+        m_term->ScrollView(0, 0);
+    FitWindow(-1);
+}
+
+bool CTelnetWrap::ShowsScrollBar() const
+{
+    return m_fullScreen ? m_cfg.ScrollBarFullScreen != 0 : m_cfg.ScrollBar != 0;
+}
+
+// The window's style as the settings and the full-screen state make it.
+LONG CTelnetWrap::WindowStyle() const
+{
+    LONG style = GetWindowLongA(m_hWnd, GWL_STYLE) | WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX;
+    if (m_fullScreen)
+        style &= ~(WS_CAPTION | WS_THICKFRAME);
+    else if (m_cfg.LockSize == 1)
+        style &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
+    return ShowsScrollBar() ? style | WS_VSCROLL : style & ~WS_VSCROLL;
+}
+
+// Changed settings of the frame take effect at once: scroll bar, sizing, sunken edge, on top. The
+// terminal keeps its size and the window is fitted around it.
+void CTelnetWrap::ApplyWindowStyles()
+{
+    SetWindowPos(m_hWnd, m_cfg.AlwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const LONG style = GetWindowLongA(m_hWnd, GWL_STYLE);
+    const LONG exStyle = GetWindowLongA(m_hWnd, GWL_EXSTYLE);
+    const LONG wantStyle = WindowStyle();
+    const LONG wantExStyle = m_cfg.SunkenEdge ? exStyle | WS_EX_CLIENTEDGE : exStyle & ~WS_EX_CLIENTEDGE;
+    if (wantStyle == style && wantExStyle == exStyle)
+        return;
+    m_restyling = true;
+    SetWindowLongA(m_hWnd, GWL_STYLE, wantStyle);
+    SetWindowLongA(m_hWnd, GWL_EXSTYLE, wantExStyle);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    m_restyling = false;
+    if (ShowsScrollBar())
+        m_term->ScrollView(0, 0);
+    FitWindow(1);
 }
 
 LRESULT CTelnetWrap::OnTimer()
@@ -747,6 +846,22 @@ LRESULT CTelnetWrap::OnImeComposition(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+// The input method composes in the session's own font and cell height, not the system's font.
+void CTelnetWrap::SetCompositionFont()
+{
+    HIMC context = ImmGetContext(m_hWnd);
+    if (!context)
+        return;
+    LOGFONTA font = {};
+    font.lfHeight = m_fontHeight;
+    font.lfWeight = m_cfg.Font.isBold ? FW_BOLD : FW_DONTCARE;
+    font.lfCharSet = static_cast<BYTE>(m_cfg.Font.charSet);
+    font.lfPitchAndFamily = FIXED_PITCH;
+    lstrcpynA(font.lfFaceName, m_cfg.Font.name, sizeof font.lfFaceName);
+    ImmSetCompositionFontA(context, &font);
+    ImmReleaseContext(m_hWnd, context);
+}
+
 LRESULT CTelnetWrap::OnConsoleOp(WPARAM op, LPARAM arg)
 {
     switch (op) {
@@ -796,8 +911,12 @@ void CTelnetWrap::BuildSessionMenu()
     if (!m_systemMenu)
         return;
     AppendMenuA(m_systemMenu, MF_SEPARATOR, 0, nullptr);
-    for (const MenuEntry& entry : kSessionMenu)
+    for (const MenuEntry& entry : kSessionMenu) {
+        // Help only where there is a help file to open.
+        if (entry.id == IDM_ABOUT && !dlg_help_file().empty())
+            AppendMenuA(m_systemMenu, MF_STRING, IDM_HELP, "&Help");
         AppendMenuA(m_systemMenu, entry.text ? MF_STRING : MF_SEPARATOR, entry.id, entry.text);
+    }
 }
 
 void CTelnetWrap::SetRestartOffered(bool offered)
@@ -850,6 +969,10 @@ bool CTelnetWrap::OnSessionCommand(WPARAM id)
         return true;
     case IDM_FULLSCREEN:
         ToggleFullScreen();
+        return true;
+    case IDM_HELP:
+        if (!dlg_open_help(m_hWnd))
+            MessageBeep(0);
         return true;
     case IDM_ABOUT:
         m_dialogs->ShowAbout(m_hWnd);
