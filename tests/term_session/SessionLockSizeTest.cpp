@@ -38,29 +38,18 @@ bool DoubleTheFont(HWND, SessionConfig* cfg, const SessionEventLog*)
     return true;
 }
 
-struct Size {
-    int rows = 0, columns = 0;
-    bool operator==(const Size& o) const { return rows == o.rows && columns == o.columns; }
-};
+using Size = sessiontest::TermSize;
 
 class SessionLockSizeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         sessiontest::PrepareSessions();
-        settings_load("", 0, &s_saved);
-    }
-
-    static void TearDownTestSuite()
-    {
-        settings_save("", 0, &s_saved);
-        CTelnetWrap::SetReconfigureDialog(nullptr);
     }
 
     void TearDown() override
     {
-        m_session.reset();
-        settings_save("", 0, &s_saved);
+        CTelnetWrap::SetReconfigureDialog(nullptr);
     }
 
     void Open(const char* title, int lockSize)
@@ -77,17 +66,7 @@ protected:
         m_settingsCell = m_session->GetCellSize();
     }
 
-    // The terminal's size as it reports it to the host.
-    Size Reported()
-    {
-        m_peer.Send("\033[18t");
-        const std::string reply = m_peer.ReadUntil("t", kWaitMs);
-        Size size;
-        const size_t at = reply.find("\033[8;");
-        if (at != std::string::npos)
-            std::sscanf(reply.c_str() + at, "\033[8;%d;%dt", &size.rows, &size.columns);
-        return size;
-    }
+    Size Reported() { return sessiontest::ReportedSize(m_peer, kWaitMs); }
 
     void Resize(int width, int height)
     {
@@ -120,14 +99,12 @@ protected:
 
     bool Until(const std::function<bool()>& condition) { return hxtest::WaitUntil(condition, kWaitMs); }
 
-    static SessionConfig s_saved;
+    sessiontest::KeptDefaults m_kept;
     LoopbackPeer m_peer;
     Session m_session;
     HWND m_window = nullptr;
     CSize m_settingsCell;
 };
-
-SessionConfig SessionLockSizeTest::s_saved{};
 
 TEST_F(SessionLockSizeTest, FontFollowsTheWindowAndTheTerminalKeepsItsSize)
 {

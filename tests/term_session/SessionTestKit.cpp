@@ -9,6 +9,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace sessiontest {
@@ -27,6 +28,27 @@ std::string ChangeDefaults(const std::function<void(SessionConfig&)>& change)
     settings_load("", 0, &cfg);
     change(cfg);
     return settings_save("", 0, &cfg);
+}
+
+KeptDefaults::KeptDefaults()
+{
+    settings_load("", 0, &m_saved);
+}
+
+KeptDefaults::~KeptDefaults()
+{
+    settings_save("", 0, &m_saved);
+}
+
+TermSize ReportedSize(LoopbackPeer& peer, DWORD ms)
+{
+    peer.Send("\033[18t");
+    const std::string reply = peer.ReadUntil("t", ms);
+    TermSize size;
+    const size_t at = reply.find("\033[8;");
+    if (at != std::string::npos)
+        std::sscanf(reply.c_str() + at, "\033[8;%d;%dt", &size.rows, &size.columns);
+    return size;
 }
 
 HWND Parent()

@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <string>
 
 class LoopbackPeer;
@@ -35,6 +36,29 @@ void PrepareSessions();
 // Loads the saved default settings, lets change alter them and saves them; the save's error text
 // ("" when it was saved).
 std::string ChangeDefaults(const std::function<void(SessionConfig&)>& change);
+
+// The saved default settings as a test found them, saved again when it ends.
+class KeptDefaults {
+public:
+    KeptDefaults();
+    ~KeptDefaults();
+    KeptDefaults(const KeptDefaults&) = delete;
+    KeptDefaults& operator=(const KeptDefaults&) = delete;
+
+private:
+    SessionConfig m_saved{};
+};
+
+// The terminal's size as the session reports it to the host on the peer (0 x 0: no answer in ms).
+struct TermSize {
+    int rows = 0, columns = 0;
+    bool operator==(const TermSize& o) const { return rows == o.rows && columns == o.columns; }
+};
+TermSize ReportedSize(LoopbackPeer& peer, DWORD ms);
+inline std::ostream& operator<<(std::ostream& out, const TermSize& s)
+{
+    return out << s.rows << " x " << s.columns;
+}
 
 // A shown top-level window that owns the sessions' windows (made on the first call, then kept).
 HWND Parent();

@@ -39,15 +39,7 @@ bool ApplyChange(HWND, SessionConfig* cfg, const SessionEventLog*)
     return true;
 }
 
-struct Size {
-    int rows = 0, columns = 0;
-    bool operator==(const Size& o) const { return rows == o.rows && columns == o.columns; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Size& s)
-{
-    return out << s.rows << " x " << s.columns;
-}
+using Size = sessiontest::TermSize;
 
 LONG Style(HWND window) { return GetWindowLongA(window, GWL_STYLE); }
 LONG ExStyle(HWND window) { return GetWindowLongA(window, GWL_EXSTYLE); }
@@ -72,19 +64,10 @@ protected:
     static void SetUpTestSuite()
     {
         sessiontest::PrepareSessions();
-        settings_load("", 0, &s_saved);
-    }
-
-    static void TearDownTestSuite()
-    {
-        settings_save("", 0, &s_saved);
-        CTelnetWrap::SetReconfigureDialog(nullptr);
     }
 
     void TearDown() override
     {
-        m_session.reset();
-        settings_save("", 0, &s_saved);
         CTelnetWrap::SetReconfigureDialog(nullptr);
     }
 
@@ -113,17 +96,7 @@ protected:
         CTelnetWrap::SetReconfigureDialog(nullptr);
     }
 
-    // The terminal's size as it reports it to the host.
-    Size Reported()
-    {
-        m_peer.Send("\033[18t");
-        const std::string reply = m_peer.ReadUntil("t", kWaitMs);
-        Size size;
-        const size_t at = reply.find("\033[8;");
-        if (at != std::string::npos)
-            std::sscanf(reply.c_str() + at, "\033[8;%d;%dt", &size.rows, &size.columns);
-        return size;
-    }
+    Size Reported() { return sessiontest::ReportedSize(m_peer, kWaitMs); }
 
     // The client area holds the cells and the border, nothing more.
     bool WindowFitsTheCells()
@@ -137,13 +110,11 @@ protected:
 
     bool Until(const std::function<bool()>& condition) { return hxtest::WaitUntil(condition, kWaitMs); }
 
-    static SessionConfig s_saved;
+    sessiontest::KeptDefaults m_kept;
     LoopbackPeer m_peer;
     Session m_session;
     HWND m_window = nullptr;
 };
-
-SessionConfig SessionWindowTest::s_saved{};
 
 struct FrameCase {
     const char* name;
@@ -330,6 +301,62 @@ TEST_F(SessionWindowTest, HelpOnlyWhereAHelpFileLiesBesideTheProgram)
         if (viewer)
             PostMessageA(viewer, WM_CLOSE, 0, 0);
     }
+}
+
+TEST_F(SessionWindowTest, ScrollAndClearScrollbackMoveTheViewAndItsBar)
+{
+    Open("V");
+    std::string lines;
+    for (int i = 0; i < 60; ++i)
+        lines += "line " + std::to_string(i) + "\r\n";
+    m_peer.Send(lines);
+    sessiontest::WaitForScreenText(m_window, {"line 59"}, kWaitMs);
+    auto bar = [&] {
+        SCROLLINFO si = {};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_ALL;
+        GetScrollInfo(m_window, SB_VERT, &si);
+        return si;
+    };
+    int bottom = 0;
+    EXPECT_TRUE(Until([&] { bottom = bar().nPos; return bottom >= 48; })) << bottom;
+    struct Scroll {
+        WPARAM request;
+        std::function<int(int)> position;   // from the bottom position
+    };
+    const Scroll scrolls[] = {
+        {SB_PAGEUP, [](int b) { return b - 6; }},   // half of the 12 rows
+        {SB_LINEUP, [](int b) { return b - 7; }},
+        {SB_LINEDOWN, [](int b) { return b - 6; }},
+        {SB_TOP, [](int) { return 0; }},
+        {SB_PAGEDOWN, [](int) { return 6; }},
+        {SB_BOTTOM, [](int b) { return b; }},
+    };
+    for (const Scroll& s : scrolls) {
+        SCOPED_TRACE(s.request);
+        PostMessageA(m_window, WM_VSCROLL, s.request, 0);
+        EXPECT_TRUE(Until([&] { return bar().nPos == s.position(bottom); })) << bar().nPos;
+    }
+    PostMessageA(m_window, WM_SYSCOMMAND, IDM_CLRSB, 0);
+    EXPECT_TRUE(Until([&] { return bar().nMax == 11 && bar().nPos == 0; })) << bar().nMax << " " << bar().nPos;
+    const std::string text = sessiontest::WaitForScreenText(m_window, {"line 59"}, kWaitMs);
+    EXPECT_EQ(text.find("line 40"), std::string::npos) << "the scrolled-off lines are gone";
+}
+
+TEST_F(SessionWindowTest, KeepAlivePingsASilentConnection)
+{
+    Open("P", [](SessionConfig& c) { c.PingInterval = 1; });
+    // A host that suppresses go-ahead gets the telnet no-operation command.
+    m_peer.Send("\xFF\xFB\x03");
+    EXPECT_NE(m_peer.ReadUntil("\xFF\xF1", kWaitMs).find("\xFF\xF1"), std::string::npos);
+}
+
+TEST_F(SessionWindowTest, CloseOnExitAlwaysEndsTheSessionWhenTheHostCloses)
+{
+    Open("C", [](SessionConfig& c) { c.CloseOnExit = 0; });
+    m_peer.Close();
+    EXPECT_TRUE(Until([&] { return !m_session->IsRunning(); }));
+    EXPECT_FALSE(IsWindow(m_window));
 }
 
 } // namespace

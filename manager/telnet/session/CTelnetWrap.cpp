@@ -262,6 +262,8 @@ void CTelnetWrap::ForwardKey(UINT message, WPARAM wParam, LPARAM lParam)
     key->control = (GetKeyState(VK_CONTROL) & 0x8000) ? 0x80 : 0;
     key->alt = (GetKeyState(VK_MENU) & 0x8000) ? 0x80 : 0;
     key->capsLock = (GetKeyState(VK_CAPITAL) & 1) ? 1 : 0;
+    key->numLock = (GetKeyState(VK_NUMLOCK) & 1) ? 1 : 0;
+    key->rightAlt = (GetKeyState(VK_RMENU) & 0x8000) ? 0x80 : 0;
     if (!PostMessageA(window, WM_TERM_FORWARD_KEY, 0, reinterpret_cast<LPARAM>(key)))
         delete key;
 }

@@ -341,8 +341,9 @@ void CTelnetWrap::RemakeCaret()
     m_caret.x = m_caret.y = -1;
 }
 
-// Fits the window, the fonts or the terminal to each other: mode 0 after a new window size, 1 after
-// new settings, 2 after new settings with the fonts remade at the settings' size first.
+// Fits the window, the fonts or the terminal to each other: mode -1 after a size the user did not
+// ask for (full screen left), 0 after a new window size, 1 after new settings, 2 after new settings
+// with the fonts remade at the settings' size first.
 void CTelnetWrap::FitWindow(int mode)
 {
     if (m_cfg.LockSize == 1)
@@ -797,9 +798,10 @@ LRESULT CTelnetWrap::OnForwardedKey(LPARAM lParam)
     state[VK_LCONTROL] = key->control;
     state[VK_RCONTROL] = 0;
     state[VK_MENU] = key->alt;
-    state[VK_LMENU] = key->alt;
-    state[VK_RMENU] = 0;
+    state[VK_LMENU] = key->rightAlt ? 0 : key->alt;
+    state[VK_RMENU] = key->rightAlt;
     state[VK_CAPITAL] = key->capsLock;
+    state[VK_NUMLOCK] = key->numLock;
     OnKey(key->message, key->wParam, key->lParam, state);
     delete key;
     return 0;

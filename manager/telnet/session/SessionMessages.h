@@ -36,6 +36,8 @@ struct TermForwardedKey {
     long lParam;
     unsigned char shift, control, alt;  // 0x80 when down
     unsigned char capsLock;             // 1 when toggled on
+    unsigned char numLock;              // 1 when toggled on
+    unsigned char rightAlt;             // 0x80 when the Alt down is the right one (AltGr)
 };
 
 // Session commands (WM_SYSCOMMAND or WM_COMMAND, low four bits ignored).
