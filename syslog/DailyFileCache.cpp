@@ -41,7 +41,7 @@ DailyFileCache::Entry* DailyFileCache::Open(const CString& folder, const CString
     return &m_files.back();
 }
 
-BOOL DailyFileCache::Append(const CString& folder, const CString& name, const CString& bytes)
+BOOL DailyFileCache::Append(const CString& folder, const CString& name, const CString& bytes, LONGLONG* end)
 {
     CString path = JoinPath(folder, name);
     Entry* entry = Find(path);
@@ -50,13 +50,22 @@ BOOL DailyFileCache::Append(const CString& folder, const CString& name, const CS
     if (entry == NULL)
         return FALSE;
     entry->lastUse = ++m_uses;
-    BOOL written = entry->file->SeekEnd() &&
-                   entry->file->Write(static_cast<LPCSTR>(bytes), bytes.GetLength()) && entry->file->Flush();
+    HSFile& file = *entry->file;
+    LONGLONG before = 0;
+    BOOL written = FALSE;
+    if (file.SeekEnd() && file.GetSize(before)) {
+        written = file.Write(static_cast<LPCSTR>(bytes), bytes.GetLength()) && file.Flush();
+        if (!written)
+            file.Truncate(before);
+    }
     if (!written) {
         // A stream that failed once is not trusted again: the next line opens the file anew.
         m_files.erase(m_files.begin() + (entry - m_files.data()));
+        return FALSE;
     }
-    return written;
+    if (end != NULL)
+        *end = before + bytes.GetLength();
+    return TRUE;
 }
 
 void DailyFileCache::CloseAll()

@@ -22,8 +22,10 @@ public:
     // TRUE when folder\name is open here already (its folders then exist too).
     BOOL IsOpen(const CString& folder, const CString& name) const;
     // Appends the bytes to folder\name, opening it for appending when needed, and flushes them, so
-    // that readers see every line at once. FALSE when it cannot be opened or written.
-    BOOL Append(const CString& folder, const CString& name, const CString& bytes);
+    // that readers see every line at once; end is the file's length after them. FALSE when it
+    // cannot be opened or written: a write that failed half way (a full disk) is cut back off, so
+    // the file keeps its old length and the next line does not join a fragment.
+    BOOL Append(const CString& folder, const CString& name, const CString& bytes, LONGLONG* end = NULL);
     void CloseAll();
     int GetOpenCount() const { return static_cast<int>(m_files.size()); }
 

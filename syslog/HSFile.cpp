@@ -3,6 +3,7 @@
 #include "manager/common/HMCommon.h"
 
 #include <cstring>
+#include <io.h>
 
 HSFile::HSFile() : m_stream(NULL)
 {
@@ -62,7 +63,38 @@ int HSFile::Create(LPCSTR name, LPCSTR folder)
 
 int HSFile::OpenAppend(LPCSTR name, LPCSTR folder)
 {
-    return Open(name, folder, "ab");
+    int result = Open(name, folder, "ab");
+    if (result == kOk)
+        std::setvbuf(m_stream, NULL, _IONBF, 0);
+    return result;
+}
+
+HANDLE HSFile::SystemHandle() const
+{
+    if (m_stream == NULL)
+        return INVALID_HANDLE_VALUE;
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(m_stream)));
+}
+
+BOOL HSFile::GetSize(LONGLONG& size)
+{
+    LARGE_INTEGER length;
+    HANDLE handle = SystemHandle();
+    if (handle == INVALID_HANDLE_VALUE || !GetFileSizeEx(handle, &length))
+        return FALSE;
+    size = length.QuadPart;
+    return TRUE;
+}
+
+BOOL HSFile::Truncate(LONGLONG size)
+{
+    HANDLE handle = SystemHandle();
+    if (handle == INVALID_HANDLE_VALUE)
+        return FALSE;
+    std::clearerr(m_stream);
+    LARGE_INTEGER at;
+    at.QuadPart = size;
+    return SetFilePointerEx(handle, at, NULL, FILE_BEGIN) && SetEndOfFile(handle);
 }
 
 BOOL HSFile::SeekEnd()

@@ -1,6 +1,7 @@
 #include "syslog/HSLogAnalysisThread.h"
 
 #include "manager/datastore/HMRecords.h"
+#include "syslog/DetectionHandOff.h"
 #include "syslog/HSMessages.h"
 #include "syslog/ListFilesRecursive.h"
 #include "syslog/SyslogDailyFile.h"
@@ -23,17 +24,29 @@ const DWORD kDropReportMs = 1000;
 // A manager that hangs must not hold up the purge or the stop for ever.
 const UINT kNoticeTimeoutMs = 5000;
 
-BOOL EnsureFolder(const CString& folder)
+// FALSE when the folder neither was there nor could be made; made tells which of the two.
+BOOL EnsureFolder(const CString& folder, BOOL& made)
 {
-    return FolderExists(folder) || CreateDirectoryA(folder, NULL) || FolderExists(folder);
+    made = FALSE;
+    if (FolderExists(folder))
+        return TRUE;
+    made = CreateDirectoryA(folder, NULL);
+    return made || FolderExists(folder);
+}
+
+// Folders made for a line that was then lost go again, the deepest first (only while empty).
+void RemoveMadeFolders(const CStringArray& made)
+{
+    for (int i = made.GetSize() - 1; i >= 0; --i)
+        RemoveDirectoryA(made[i]);
 }
 
 } // namespace
 
 CHSLogAnalysisThread::CHSLogAnalysisThread()
     : m_stop(0), m_stopEvent(CreateEventA(NULL, TRUE, FALSE, NULL)), m_purgedDay(-1), m_purgedTick(0),
-      m_purgeLeftFiles(FALSE), m_reportedDrops(0), m_reportTick(0), m_period(HS_DEFAULT_PERIOD), m_view(NULL),
-      m_frame(NULL)
+      m_purgeLeftFiles(FALSE), m_reportedDrops(0), m_reportTick(0), m_reportedLosses(0), m_lossTick(0),
+      m_filedEnd(-1), m_period(HS_DEFAULT_PERIOD), m_view(NULL), m_frame(NULL)
 {
     // The frame owns and deletes the thread object in every case.
     m_bAutoDelete = FALSE;
@@ -80,6 +93,7 @@ int CHSLogAnalysisThread::Run()
     while (!IsStopRequested()) {
         PurgeIfDue();
         ReportDrops(FALSE);
+        ReportLosses(FALSE);
         SyslogRecord* record = queue->Pop();
         if (record == NULL) {
             // Nothing stays open while no line comes.
@@ -96,6 +110,7 @@ int CHSLogAnalysisThread::Run()
         HandleRecord(received, text);
     }
     ReportDrops(TRUE);
+    ReportLosses(TRUE);
     return 0;
 }
 
@@ -133,13 +148,42 @@ void CHSLogAnalysisThread::ReportDrops(BOOL final)
     m_reportTick = tick;
 }
 
+void CHSLogAnalysisThread::ReportLosses(BOOL final)
+{
+    LONGLONG lost = m_losses.Total();
+    if (lost == m_reportedLosses)
+        return;
+    DWORD tick = GetTickCount();
+    if (!final && tick - m_lossTick < kDropReportMs && m_lossTick != 0)
+        return;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "HollixSysLog: %lld lines not filed (%lld in all: %lld unwritable, %lld unsafe names, "
+                  "%lld not syslog)\n",
+                  static_cast<long long>(lost - m_reportedLosses), static_cast<long long>(lost),
+                  static_cast<long long>(m_losses.unwritten), static_cast<long long>(m_losses.unsafeName),
+                  static_cast<long long>(m_losses.unparsed));
+    OutputDebugStringA(line);
+    m_reportedLosses = lost;
+    m_lossTick = tick;
+}
+
 void CHSLogAnalysisThread::HandleRecord(const CTime& received, const CString& text)
 {
     CString source, port, message;
-    if (!ParseLine(text, source, port, message))
+    if (!ParseLine(text, source, port, message)) {
+        ++m_losses.unparsed;
         return;
-    if (!WriteLog(received, source, port, message))
+    }
+    CString folder;
+    if (!BuildDailyFolder(m_path, source, port, folder)) {
+        ++m_losses.unsafeName;
         return;
+    }
+    if (!WriteLog(received, source, port, message)) {
+        ++m_losses.unwritten;
+        return;
+    }
     MatchPatterns(received, source, port, message);
 }
 
@@ -159,18 +203,44 @@ BOOL CHSLogAnalysisThread::WriteLog(const CTime& received, const CString& source
         return FALSE;
     CString name = DailyFileName(received);
     CString line = DailyLineText(received, message);
+    m_filedEnd = -1;
     if (m_files.IsOpen(folder, name))
-        return m_files.Append(folder, name, line);
+        return m_files.Append(folder, name, line, &m_filedEnd);
     // A fresh installation has no root folder yet, and the user may remove it while we run.
     if (!FolderExists(m_path) && !CreateFolderTree(m_path))
         return FALSE;
-    CString deviceFolder = JoinPath(m_path, source);
-    if (!EnsureFolder(deviceFolder))
+    CStringArray made;
+    if (!MakeFolders(source, port, folder, made)) {
+        RemoveMadeFolders(made);
         return FALSE;
-    if (!port.IsEmpty() && !EnsureFolder(folder))
-        return FALSE;
+    }
+    CString path = JoinPath(folder, name);
+    BOOL existed = GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+    if (m_files.Append(folder, name, line, &m_filedEnd))
+        return TRUE;
+    // A line that was lost leaves nothing behind: no empty file, no folder of its own.
+    if (!existed)
+        DeleteFileA(path);
+    RemoveMadeFolders(made);
+    return FALSE;
+}
 
-    return m_files.Append(folder, name, line);
+BOOL CHSLogAnalysisThread::MakeFolders(const CString& source, const CString& port, const CString& folder,
+                                       CStringArray& made)
+{
+    BOOL madeOne = FALSE;
+    CString deviceFolder = JoinPath(m_path, source);
+    if (!EnsureFolder(deviceFolder, madeOne))
+        return FALSE;
+    if (madeOne)
+        made.Add(deviceFolder);
+    if (port.IsEmpty())
+        return TRUE;
+    if (!EnsureFolder(folder, madeOne))
+        return FALSE;
+    if (madeOne)
+        made.Add(folder);
+    return TRUE;
 }
 
 void CHSLogAnalysisThread::MatchPatterns(const CTime& received, const CString& source, const CString& port,
@@ -179,7 +249,7 @@ void CHSLogAnalysisThread::MatchPatterns(const CTime& received, const CString& s
     for (int i = 0; i < m_patterns.GetSize(); ++i) {
         if (message.Find(m_patterns[i]) < 0)
             continue;
-        // The frame is waiting for this thread to end: a send would only hold it up.
+        // The frame is waiting for this thread to end: nobody would show the hit any more.
         if (IsStopRequested() || m_view == NULL)
             return;
         SyslogDetection detection;
@@ -188,7 +258,9 @@ void CHSLogAnalysisThread::MatchPatterns(const CTime& received, const CString& s
         detection.source = source;
         detection.port = port;
         detection.message = message;
-        ::SendMessage(m_view, WM_HS_PATTERN_DETECTED, reinterpret_cast<WPARAM>(&detection), 0);
+        detection.fileEnd = m_filedEnd;
+        // Posted, never sent: a view that is busy or hangs must not hold up the filing.
+        PostDetection(m_view, detection);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "syslog/HSPatternDlg.h"
 
-#include "manager/common/HMCommon.h"
 #include "manager/datastore/HMRecords.h"
+#include "syslog/DailyLogTail.h"
 #include "syslog/HSMessages.h"
 #include "syslog/MainFrame.h"
 #include "syslog/SyslogDailyFile.h"
@@ -22,6 +22,7 @@ const int kFontPoints = 10;
 const char kFontFace[] = "굴림체";
 const int kCascadeStep = 20;
 const int kCascadeSteps = 5;
+const UINT kForwardTimeoutMs = 5000;
 
 // Shared by every detection dialog of the process: 1 to 5, then 1 again.
 int g_placeCounter = 0;
@@ -94,14 +95,10 @@ BOOL CHSPatternDlg::LoadDayLog()
     if (!BuildDailyFolder(SyslogRoot(), m_detection.source, m_detection.port, folder))
         return FALSE;
     CString path = JoinPath(folder, DailyFileName(m_detection.received));
-    if (!FileExists(path))
+    CString tail;
+    if (!ReadDailyLogTail(path, HS_DETECT_LINES, m_detection.fileEnd, tail))
         return FALSE;
-    try {
-        m_log.LoadFile(path);
-    } catch (CException* e) {
-        e->Delete();
-        return FALSE;
-    }
+    m_log.SetWindowText(tail);
     // The text ends in a line break, so the control's last line is empty.
     int textLines = m_log.GetLineCount() - 1;
     if (textLines > HS_DETECT_LINES) {
@@ -142,7 +139,11 @@ void CHSPatternDlg::OnForward()
     data.dwData = 0;
     data.cbData = sizeof record;
     data.lpData = &record;
-    ::SendMessage(manager, WM_COPYDATA, reinterpret_cast<WPARAM>(GetSafeHwnd()), reinterpret_cast<LPARAM>(&data));
+    // Sent, as the record lives only during the call; a manager that hangs must not freeze every
+    // detection dialog with it.
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutA(manager, WM_COPYDATA, reinterpret_cast<WPARAM>(GetSafeHwnd()), reinterpret_cast<LPARAM>(&data),
+                          SMTO_NORMAL | SMTO_ABORTIFHUNG, kForwardTimeoutMs, &result);
 }
 
 void CHSPatternDlg::OnCloseButton()

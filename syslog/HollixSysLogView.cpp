@@ -1,5 +1,6 @@
 #include "syslog/HollixSysLogView.h"
 
+#include "syslog/DetectionHandOff.h"
 #include "syslog/HSMessages.h"
 #include "syslog/HSPatternDlg.h"
 #include "syslog/SyslogLine.h"
@@ -31,7 +32,7 @@ void CHollixSysLogView::OnInitialUpdate()
 
 LRESULT CHollixSysLogView::OnPatternDetected(WPARAM wParam, LPARAM)
 {
-    const SyslogDetection* detection = reinterpret_cast<const SyslogDetection*>(wParam);
+    std::unique_ptr<SyslogDetection> detection = TakePostedDetection(wParam);
     if (detection == NULL || m_refuse || GetDialogCount() >= HS_MAX_OPEN_DIALOGS)
         return 0;
     CHSPatternDlg* dialog = new CHSPatternDlg(this);
@@ -61,6 +62,8 @@ void CHollixSysLogView::OnTimer(UINT_PTR id)
 
 void CHollixSysLogView::OnDestroy()
 {
+    // The analysis thread has stopped by now; hits it posted that were not shown go with the view.
+    DropPostedDetections(GetSafeHwnd());
     CFormView::OnDestroy();
     DestroyAllDialogs();
     KillTimer(HS_TIMER_REAP_DIALOGS);

@@ -40,17 +40,42 @@ BOOL IsReservedDeviceName(const CString& name)
     return FALSE;
 }
 
+// Windows drops a trailing dot or blank from a name, so "dev." would be filed as "dev". A trail
+// byte of code page 949 is never a dot or a blank, so the last byte tells.
+BOOL EndsInDroppedByte(const CString& name)
+{
+    char last = name[name.GetLength() - 1];
+    return last == '.' || last == ' ';
+}
+
+// The file system takes names in the ANSI code page: a name that does not decode in it, or that
+// would not come back as the same bytes, names another folder (or none) than the one asked for.
+BOOL DecodesExactly(const CString& name)
+{
+    int length = name.GetLength();
+    WCHAR wide[HS_PATH_SIZE];
+    int chars = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name, length, wide, HS_PATH_SIZE);
+    if (chars <= 0)
+        return FALSE;
+    char back[HS_PATH_SIZE * 2];
+    BOOL defaulted = FALSE;
+    int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, chars, back, sizeof back, NULL, &defaulted);
+    return !defaulted && bytes == length && std::memcmp(back, static_cast<LPCSTR>(name), length) == 0;
+}
+
 } // namespace
 
 BOOL IsSafeFolderName(const CString& name)
 {
     if (name.IsEmpty())
         return TRUE;
+    if (name.GetLength() >= HS_PATH_SIZE)
+        return FALSE;
     for (int i = 0; i < name.GetLength(); ++i) {
         if (IsForbiddenByte(static_cast<unsigned char>(name[i])))
             return FALSE;
     }
-    return !IsOnlyDots(name) && !IsReservedDeviceName(name);
+    return !IsOnlyDots(name) && !EndsInDroppedByte(name) && !IsReservedDeviceName(name) && DecodesExactly(name);
 }
 
 CString JoinPath(const CString& folder, const CString& name)
@@ -67,7 +92,8 @@ CString JoinPath(const CString& folder, const CString& name)
 
 BOOL BuildDailyFolder(const CString& root, const CString& source, const CString& port, CString& folder)
 {
-    if (!IsSafeFolderName(source) || !IsSafeFolderName(port))
+    // Without a device folder the line would land in the root itself.
+    if (source.IsEmpty() || !IsSafeFolderName(source) || !IsSafeFolderName(port))
         return FALSE;
     CString result = JoinPath(JoinPath(root, source), port);
     // The daily file's full path with its separator and zero must fit the path buffer.

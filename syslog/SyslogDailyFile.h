@@ -7,13 +7,14 @@
 // Bound of every path of a daily file, terminating zero included.
 const int HS_PATH_SIZE = 260;
 
-// TRUE when a device or port name can be a folder below the syslog root without leaving it or
-// naming a device: no separators or wildcards, no control bytes, not only dots, no reserved name.
-// An empty name is allowed: it adds no folder level.
+// TRUE when a device or port name can be a folder below the syslog root, named exactly so, without
+// leaving it or naming a device: no separators or wildcards, no control bytes, not only dots, no
+// trailing dot or blank, no reserved name, and bytes that the ANSI code page decodes and gives back
+// unchanged. An empty name is allowed: it adds no folder level.
 BOOL IsSafeFolderName(const CString& name);
 
-// root + "\" + source (+ "\" + port when a port is given). FALSE when a name is not safe or when a
-// daily file in that folder would not fit HS_PATH_SIZE.
+// root + "\" + source (+ "\" + port when a port is given). FALSE when the source is empty, a name
+// is not safe or a daily file in that folder would not fit HS_PATH_SIZE.
 BOOL BuildDailyFolder(const CString& root, const CString& source, const CString& port, CString& folder);
 
 // TRUE when the path names an existing folder.

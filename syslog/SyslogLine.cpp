@@ -10,6 +10,16 @@ CString Trimmed(const CString& text)
     return result;
 }
 
+// A control byte never is the second byte of a code page 949 character, so bytes tell.
+void ReplaceControlBytes(CString& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+            text.SetAt(i, HS_CONTROL_STAND_IN);
+    }
+}
+
 } // namespace
 
 BOOL ParseSyslogText(const CString& text, CString& source, CString& port, CString& message)
@@ -35,6 +45,7 @@ BOOL ParseSyslogText(const CString& text, CString& source, CString& port, CStrin
     int bracket = body.Find('[');
     if (bracket < 0) {
         message = body;
+        ReplaceControlBytes(message);
         return TRUE;
     }
     port = Trimmed(body.Left(bracket));
@@ -44,5 +55,6 @@ BOOL ParseSyslogText(const CString& text, CString& source, CString& port, CStrin
     message = last > bracket ? body.Mid(bracket + 1, last - bracket - 1) : CString();
     // Devices end their lines with a carriage return written out as "^M".
     message.Replace("^M", "");
+    ReplaceControlBytes(message);
     return TRUE;
 }

@@ -6,6 +6,7 @@
 #include "framework/CSingleDocTemplate.h"
 #include "framework/Framework.h"
 #include "res/HollixSysLog/resource.h"
+#include "syslog/DetectionHandOff.h"
 #include "syslog/HSMessages.h"
 #include "syslog/HollixSysLogDoc.h"
 #include "syslog/HollixSysLogView.h"
@@ -132,7 +133,7 @@ TEST(DetectFaceTest, EveryButtonAndTheWholeFaceShowAtOnce)
         detection.port = c.port;
         detection.message = "eth0 link down";
         WriteDayLog(root.c_str(), detection);
-        view->SendMessage(WM_HS_PATTERN_DETECTED, reinterpret_cast<WPARAM>(&detection), 0);
+        ASSERT_TRUE(PostDetection(view->GetSafeHwnd(), detection));
         ASSERT_TRUE(hxtest::WaitUntil([] { return DetectDialogs().size() == 1; }, 10000));
         HWND dialog = DetectDialogs()[0];
         EXPECT_EQ(ShownPicture(dialog, IDC_HS_FORWARD), Resource(c.forward));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "manager/datastore/HMRecords.h"
+#include "syslog/DetectionHandOff.h"
 #include "syslog/HSLogAnalysisThread.h"
 #include "syslog/HSMessages.h"
 #include "syslog/SyslogDailyFile.h"
@@ -10,6 +11,9 @@
 #include "syslog/SyslogRecordQueue.h"
 #include "tests/harness/HxTest.h"
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +38,7 @@ std::vector<Notice> g_notices;
 LRESULT CALLBACK RecorderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_HS_PATTERN_DETECTED) {
-        const SyslogDetection* d = reinterpret_cast<const SyslogDetection*>(wParam);
+        std::unique_ptr<SyslogDetection> d = TakePostedDetection(wParam);
         g_hits.push_back({static_cast<LPCSTR>(d->pattern), static_cast<LPCSTR>(d->source),
                           static_cast<LPCSTR>(d->port), static_cast<LPCSTR>(d->message)});
         return 0;
@@ -93,24 +97,33 @@ std::string DayName(const CTime& t)
     return name;
 }
 
-int CountFilesBelow(const std::string& folder)
+// Files and folders below the folder, as paths relative to it.
+std::vector<std::string> EntriesBelow(const std::string& folder, const std::string& prefix = "")
 {
-    int count = 0;
+    std::vector<std::string> entries;
     WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "*").c_str(), &found);
+    HANDLE find = FindFirstFileA((folder + prefix + "*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE)
-        return 0;
+        return entries;
     do {
         std::string name = found.cFileName;
         if (name == "." || name == "..")
             continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            count += CountFilesBelow(folder + name + "\\");
-        else
-            ++count;
+        entries.push_back(prefix + name);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            std::vector<std::string> below = EntriesBelow(folder, prefix + name + "\\");
+            entries.insert(entries.end(), below.begin(), below.end());
+        }
     } while (FindNextFileA(find, &found));
     FindClose(find);
-    return count;
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// Hits are posted to the stand-in view: they arrive once its messages are handled.
+void TakeHits()
+{
+    hxtest::PumpMessages(0);
 }
 
 TEST(SyslogAnalysis, RecordsAreFiledPerDeviceAndPortAndMatched)
@@ -134,10 +147,13 @@ TEST(SyslogAnalysis, RecordsAreFiledPerDeviceAndPortAndMatched)
     EXPECT_EQ(hxtest::ReadFileBytes(root + "\\dev1\\3\\LOG_SYS_20060310.log"), "[00:00:00]: early\r\n");
     EXPECT_EQ(hxtest::ReadFileBytes(root + "\\dev1\\LOG_SYS_20060309.log"), "[10:00:05]: boot done^M\r\n");
     EXPECT_EQ(hxtest::ReadFileBytes(root + "\\장비\\포트\\LOG_SYS_20060309.log"), "[10:00:05]: 링크 다운\r\n");
+    TakeHits();
     EXPECT_EQ(g_hits, (std::vector<Hit>{{"down", "dev1", "3", "link down"}, {"link", "dev1", "3", "link down"}}));
 }
 
-TEST(SyslogAnalysis, RejectedTextsAndUnsafeNamesWriteNothing)
+// A line whose device or port name cannot be a folder of its own is lost before anything is made
+// on disk, and every line not filed is counted by why.
+TEST(SyslogAnalysis, LinesThatCannotBeFiledMakeNothingAndAreCounted)
 {
     g_hits.clear();
     StandIn view("view");
@@ -146,23 +162,140 @@ TEST(SyslogAnalysis, RejectedTextsAndUnsafeNamesWriteNothing)
     CHSLogAnalysisThread analysis;
     analysis.Configure(Settings(root, {"x"}), view.Get(), NULL);
     CTime t(2006, 3, 9, 10, 0, 5);
-    const char* texts[] = {
-        "dev1: x", "(dev1) no colon", "", "   ", "(dev1): 3[abc x",
-        "(..): 1[x]", "(.): 1[x]", "(dev1): ..[x]", "(..\\..): [x]", "(a/b): 1[x]", "(dev1): a:b[x]",
-        "(C:): 1[x]", "(dev*): 1[x]", "(dev1): p|q[x]", "(CON): 1[x]", "(dev1): NUL[x]",
-        "(dev\x01): 1[x]",
+    enum Why { kNotSyslog, kUnsafeName };
+    const std::string longName(300, 'n');
+    const struct {
+        std::string text;
+        Why why;
+    } lost[] = {
+        {"dev1: x", kNotSyslog}, {"(dev1) no colon", kNotSyslog}, {"", kNotSyslog}, {"   ", kNotSyslog},
+        {"(dev1): 3[abc x", kNotSyslog},
+        {"(..): 1[x]", kUnsafeName}, {"(dev1): ..[x]", kUnsafeName}, {"(..\\..): [x]", kUnsafeName},
+        {"(a/b): 1[x]", kUnsafeName}, {"(dev1): a:b[x]", kUnsafeName}, {"(CON): 1[x]", kUnsafeName},
+        {"(dev\x01): 1[x]", kUnsafeName},
+        {"(dev.): 1[x]", kUnsafeName}, {"(dev ): 1[x]", kUnsafeName}, {"(dev1): 1.[x]", kUnsafeName},
+        {")x(: y", kUnsafeName}, {"(): 1[x]", kUnsafeName},
+        {"(dev1): p\xB0 [x]", kUnsafeName}, {"(dev1): \xFF[x]", kUnsafeName}, {"(p\xB0 ): 1[x]", kUnsafeName},
+        {"(" + longName + "): 1[x]", kUnsafeName}, {"(dev1): " + longName + "[x]", kUnsafeName},
     };
-    for (const char* text : texts)
-        analysis.HandleRecord(t, text);
-    EXPECT_EQ(CountFilesBelow(base), 0);
+    LONGLONG unparsed = 0, unsafeName = 0;
+    for (const auto& c : lost) {
+        analysis.HandleRecord(t, c.text.c_str());
+        (c.why == kNotSyslog ? unparsed : unsafeName) += 1;
+        EXPECT_EQ(analysis.GetLosses().unparsed, unparsed) << c.text;
+        EXPECT_EQ(analysis.GetLosses().unsafeName, unsafeName) << c.text;
+        EXPECT_EQ(EntriesBelow(base), std::vector<std::string>()) << c.text;
+    }
+    EXPECT_EQ(analysis.GetLosses().unwritten, 0);
+    TakeHits();
     EXPECT_TRUE(g_hits.empty());
 
-    // A folder that would not fit the path buffer is dropped too, and nothing is cut.
-    std::string longName(300, 'n');
-    analysis.HandleRecord(t, ("(" + longName + "): 1[x]").c_str());
-    analysis.HandleRecord(t, ("(dev1): " + longName + "[x]").c_str());
-    EXPECT_EQ(CountFilesBelow(base), 0);
-    EXPECT_TRUE(g_hits.empty());
+    // Names that stay as they are, code page 949 ones included, are filed where they say.
+    const struct {
+        const char* text;
+        const char* folder;
+    } filed[] = {
+        {"(dev1): 1[x]", "dev1\\1"},
+        {"(dev1):  [x]", "dev1"},
+        {"(dev.1): v.2[x]", "dev.1\\v.2"},
+        {"(장비): 포트[x]", "장비\\포트"},
+    };
+    for (const auto& c : filed) {
+        analysis.HandleRecord(t, c.text);
+        EXPECT_EQ(hxtest::ReadFileBytes(root + "\\" + c.folder + "\\LOG_SYS_20060309.log"), "[10:00:05]: x\r\n")
+            << c.text;
+    }
+    EXPECT_EQ(analysis.GetLosses().Total(), static_cast<LONGLONG>(std::size(lost)));
+    TakeHits();
+    EXPECT_EQ(g_hits.size(), std::size(filed));
+}
+
+// No sender can add a line of its own, with its own stamp, nor leave escape sequences to be run
+// by a later look at the file: a datagram is one line, its control bytes but TAB stood in for.
+TEST(SyslogAnalysis, EachDatagramIsExactlyOneLine)
+{
+    std::string root = hxtest::MakeTempFolder("oneline") + "log";
+    CHSLogAnalysisThread analysis;
+    analysis.Configure(Settings(root, {}), NULL, NULL);
+    CTime t(2006, 3, 9, 10, 0, 5);
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"(crlf): 1[line1\r\nline2\rline3\n]", "line1??line2?line3?"},
+        {"(crlf): 1[ok\r\n[10:00:06]: forged]", "ok??[10:00:06]: forged"},
+        {"(crlf): 1[\x1b[31mred\x07\tbell\x7f]", "?[31mred?\tbell?"},
+        {"(crlf): 1[done^M\r]", "done?"},
+        {"(crlf): 1[링크\n다운]", "링크?다운"},
+    };
+    std::string expected;
+    for (const auto& c : cases) {
+        analysis.HandleRecord(t, c.text);
+        expected += std::string("[10:00:05]: ") + c.line + "\r\n";
+    }
+    analysis.HandleRecord(t, "(crlf): no port\r\nforged");
+    EXPECT_EQ(hxtest::ReadFileBytes(root + "\\crlf\\1\\LOG_SYS_20060309.log"), expected);
+    EXPECT_EQ(hxtest::ReadFileBytes(root + "\\crlf\\LOG_SYS_20060309.log"), "[10:00:05]: no port??forged\r\n");
+}
+
+struct HungView {
+    HWND view = NULL;
+    HANDLE ready = CreateEventA(NULL, TRUE, FALSE, NULL);
+    HANDLE release = CreateEventA(NULL, TRUE, FALSE, NULL);
+};
+
+DWORD WINAPI HungViewThread(void* param)
+{
+    HungView* hung = static_cast<HungView*>(param);
+    StandIn view("hung view");
+    hung->view = view.Get();
+    SetEvent(hung->ready);
+    // Serves no message until released, as a user-interface thread that hangs.
+    WaitForSingleObject(hung->release, INFINITE);
+    hxtest::PumpMessages(0);
+    return 0;
+}
+
+// The hand-off of a hit never waits for the view: a view that never answers holds up neither the
+// filing nor the stop, and gets every hit once it answers again.
+TEST(SyslogAnalysis, AViewThatNeverAnswersDoesNotHoldUpFiling)
+{
+    g_hits.clear();
+    HungView hung;
+    HANDLE thread = CreateThread(NULL, 0, HungViewThread, &hung, 0, NULL);
+    ASSERT_EQ(WaitForSingleObject(hung.ready, 20000), WAIT_OBJECT_0);
+
+    std::string root = hxtest::MakeTempFolder("hung") + "log";
+    CHSLogAnalysisThread* analysis = static_cast<CHSLogAnalysisThread*>(
+        AfxBeginThread(RUNTIME_CLASS(CHSLogAnalysisThread), THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED));
+    ASSERT_NE(analysis, nullptr);
+    analysis->Configure(Settings(root, {"down"}), hung.view, NULL);
+    analysis->ResumeThread();
+    const int kLines = 30;
+    for (int i = 0; i < kLines; ++i) {
+        SyslogRecord* record = new SyslogRecord;
+        record->received = CTime::GetCurrentTime();
+        record->text.Format("(dev8): 1[link down %d]", i);
+        SyslogRecordQueue::GetInstance()->Push(record);
+    }
+    std::string file = root + "\\dev8\\1\\" + DayName(CTime::GetCurrentTime());
+    auto lines = [&] {
+        std::string bytes = hxtest::ReadFileBytes(file);
+        return std::count(bytes.begin(), bytes.end(), '\n');
+    };
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return lines() == kLines; }, 20000))
+        << "filing stopped behind a view that does not answer: " << lines() << " of " << kLines << " lines filed";
+    analysis->RequestStop();
+    EXPECT_EQ(WaitForSingleObject(analysis->m_hThread, 20000), WAIT_OBJECT_0) << "the stop waited for the view";
+
+    SetEvent(hung.release);
+    EXPECT_EQ(WaitForSingleObject(thread, 20000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    CloseHandle(hung.ready);
+    CloseHandle(hung.release);
+    delete analysis;
+    EXPECT_EQ(g_hits.size(), static_cast<size_t>(kLines));
+    EXPECT_EQ(GetPendingDetections(), 0);
 }
 
 class Purge : public ::testing::Test {

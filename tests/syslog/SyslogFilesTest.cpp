@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "syslog/DailyFileCache.h"
+#include "syslog/DailyLogTail.h"
 #include "syslog/HSFile.h"
 #include "syslog/ListFilesRecursive.h"
 #include "syslog/SyslogDailyFile.h"
@@ -155,6 +156,51 @@ TEST(SyslogFiles, OpenDailyFilesStayBoundedAndEveryLineLands)
         EXPECT_TRUE(DeleteFileA((folder + "f00.log").c_str()));
     }
     EXPECT_EQ(hxtest::ReadFileBytes(folder + "f39.log"), "0\r\n1\r\n2\r\n");
+}
+
+// The end of a day's file for a detection: the last lines up to where the detected one ended.
+TEST(SyslogFiles, TailHoldsTheLastLinesUpToTheDetectedOne)
+{
+    std::string folder = hxtest::MakeTempFolder("tail");
+    std::string lines;
+    size_t afterLine120 = 0;
+    for (int i = 0; i < 250; ++i) {
+        lines += "L" + std::to_string(i) + "\r\n";
+        if (i == 120)
+            afterLine120 = lines.size();
+    }
+    auto range = [](int first, int last) {
+        std::string text;
+        for (int i = first; i <= last; ++i)
+            text += "L" + std::to_string(i) + "\r\n";
+        return text;
+    };
+    const std::string longLine(HS_TAIL_MAX_BYTES + 10, 'x');
+    const struct {
+        const char* name;
+        std::string content;
+        int lines;
+        LONGLONG end;
+        std::string tail;
+    } cases[] = {
+        {"250 lines", lines, 100, -1, range(150, 249)},
+        {"up to the detected line", lines, 100, static_cast<LONGLONG>(afterLine120), range(21, 120)},
+        {"an end beyond the file", lines, 100, 1 << 20, range(150, 249)},
+        {"fewer lines than asked", range(0, 4), 100, -1, range(0, 4)},
+        {"exactly as many", range(0, 99), 100, -1, range(0, 99)},
+        {"empty", "", 100, -1, ""},
+        {"no final break", "a\r\nb", 1, -1, "b"},
+        {"a line beyond the bound", "first\r\n" + longLine + "\r\nlast\r\n", 100, -1, "last\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::string path = folder + "day.log";
+        ASSERT_TRUE(hxtest::WriteFileBytes(path, c.content));
+        CString tail;
+        EXPECT_TRUE(ReadDailyLogTail(CString(path.c_str()), c.lines, c.end, tail)) << c.name;
+        EXPECT_EQ(std::string(tail, tail.GetLength()), c.tail) << c.name;
+    }
+    CString tail;
+    EXPECT_FALSE(ReadDailyLogTail(CString((folder + "missing.log").c_str()), 100, -1, tail));
 }
 
 TEST(SyslogFiles, RecursiveListingAndFolderTree)

@@ -215,6 +215,10 @@ TEST(SyslogProgram, FilesLinesFromPythonAndLoggerBelowANewLogFolder)
         full, full + "g",
         std::string("(dev1): 4[kept]\0lost]", 22),
         "(장비): 포트[링크 다운]",
+        // Line breaks and escape sequences of a sender stay inside its one line.
+        "(crlf): 1[line1\r\nline2\rline3\n]", "(crlf): 1[ok\r\n[10:00:06]: forged]", "(crlf): 1[\x1b[31mred\x07]",
+        // Windows would take these for dev1's folder, or the root's.
+        "(dev1.): 3[dot]", "(dev1 ): 3[blank]", ")x(: nowhere",
     }));
     ASSERT_TRUE(RunLinux("/usr/bin/logger -n 127.0.0.1 -P 514 -d --rfc5424=notime,notq,nohost "
                          "-t '(dev2)' ': 7[link up from logger]'"));
@@ -227,6 +231,8 @@ TEST(SyslogProgram, FilesLinesFromPythonAndLoggerBelowANewLogFolder)
     EXPECT_EQ(Messages(DayFile("dev1\\5")), (std::vector<std::string>{full.substr(10, 501)}));
     EXPECT_EQ(Messages(DayFile("dev1\\4")), (std::vector<std::string>{"kept"}));
     EXPECT_EQ(Messages(DayFile("장비\\포트")), (std::vector<std::string>{"링크 다운"}));
+    EXPECT_EQ(Messages(DayFile("crlf\\1")), (std::vector<std::string>{"line1??line2?line3?", "ok??[10:00:06]: forged",
+                                                                       "?[31mred?"}));
     EXPECT_EQ(Messages(DayFile("dev2\\7")), (std::vector<std::string>{"link up from logger"}));
     EXPECT_FALSE(hxtest::FileExists(hxtest::ProgramFolder() + "escape"));
     EXPECT_FALSE(hxtest::FileExists(hxtest::ProgramFolder() + "LOG_SYS_" + Today() + ".log"));

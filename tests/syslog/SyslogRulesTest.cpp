@@ -89,7 +89,8 @@ struct FolderCase {
 const FolderCase kFolderCases[] = {
     {"dev1", "3", true, "C:\\log\\dev1\\3"},
     {"dev1", "", true, "C:\\log\\dev1"},
-    {"", "", true, "C:\\log"},
+    {"", "", false, ""},                // no device: the root itself
+    {"", "3", false, ""},
     {"장비 1", "포트", true, "C:\\log\\장비 1\\포트"},
     {"dev.1", "a b", true, "C:\\log\\dev.1\\a b"},
     {"..", "", false, ""},
@@ -112,6 +113,16 @@ const FolderCase kFolderCases[] = {
     {"dev1", "nul.txt", false, ""},
     {"com1", "", false, ""},
     {"LPT9", "", false, ""},
+    {"dev.", "", false, ""},            // Windows drops a trailing dot or blank: dev's folder
+    {"dev ", "", false, ""},
+    {"dev1", "1.", false, ""},
+    {"dev1", "1 ", false, ""},
+    {"dev1", "a. .", false, ""},
+    {"p\xB0", "", false, ""},           // ends on a lead byte
+    {"dev1", "p\xB0 ", false, ""},      // a lead byte without a valid second byte
+    {"dev1", "\xFF", false, ""},        // no character of code page 949
+    {"dev1", "\xB0\xA1", true, "C:\\log\\dev1\\\xB0\xA1"},
+    {" dev", "", true, "C:\\log\\ dev"},
     {"COM0", "", true, "C:\\log\\COM0"},
     {"CONSOLE", "", true, "C:\\log\\CONSOLE"},
 };

@@ -3,17 +3,34 @@
 to the minimal receive loop, one after the other at each rate, and reports what each one kept.
 
 HollixSysLog files each line under <log>/bench/<run>/LOG_SYS_*.log; the loop writes one line per
-datagram into its output file. Every datagram carries its run name and sequence number."""
+datagram into its output file. Every datagram carries its run name and sequence number.
+
+The detection case runs HollixSysLog alone at each offered rate twice, once with no line matching
+its pattern and once with one line in --match-every carrying it, while HollixManager runs logged in;
+it reports what was filed and the most memory HollixSysLog took in each run."""
 import argparse
 import glob
 import os
+import shlex
 import socket
+import subprocess
+import threading
 import time
 
 SYSLOG = ("127.0.0.1", 514)
 
 
-def send_paced(target, run, rate, seconds):
+MATCH_WORD = b"benchmatch"
+
+
+def datagram(run, number, match_every=0):
+    text = b"<13>(bench): %s[%s %07d" % (run.encode(), run.encode(), number)
+    if match_every and number % match_every == match_every - 1:
+        text += b" " + MATCH_WORD
+    return text + b"]"
+
+
+def send_paced(target, run, rate, seconds, match_every=0):
     """Sends rate datagrams a second for seconds, in 1 ms slices; returns the count sent."""
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sock.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4 * 1024 * 1024)
@@ -23,7 +40,7 @@ def send_paced(target, run, rate, seconds):
     while sent < total:
         due = min(total, int((time.perf_counter() - start) * rate) + 1)
         while sent < due:
-            sock.sendto(b"<13>(bench): %s[%s %07d]" % (run.encode(), run.encode(), sent), target)
+            sock.sendto(datagram(run, sent, match_every), target)
             sent += 1
         time.sleep(0.0005)
     sock.close()
@@ -34,7 +51,7 @@ def send_burst(target, run, count):
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sock.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4 * 1024 * 1024)
     for i in range(count):
-        sock.sendto(b"<13>(bench): %s[%s %07d]" % (run.encode(), run.encode(), i), target)
+        sock.sendto(datagram(run, i), target)
     sock.close()
     return count
 
@@ -67,6 +84,61 @@ def settle(counter, limit=120):
     return last
 
 
+def resident_kib(pid):
+    """The process's resident memory in KiB, or 0 when it cannot be read."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except (OSError, ValueError):
+        pass
+    return 0
+
+
+class PeakMemory:
+    """Samples a process's resident memory every 100 ms while it is in use."""
+
+    def __init__(self, pid):
+        self.pid, self.peak, self.stop = pid, 0, threading.Event()
+        self.thread = threading.Thread(target=self.sample, daemon=True)
+
+    def sample(self):
+        while not self.stop.wait(0.1):
+            self.peak = max(self.peak, resident_kib(self.pid))
+
+    def __enter__(self):
+        self.peak = resident_kib(self.pid)
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop.set()
+        self.thread.join()
+
+
+def detection_case(args):
+    """HollixSysLog at each offered rate, without and with matching lines."""
+    print("detection case: one line in %d matches, %gs a run, HollixManager logged in" % (
+        args.match_every, args.match_seconds), flush=True)
+    print("%-8s %8s | %-22s | %-22s | %s" % ("rate", "sent", "no match kept (MiB)", "matching kept (MiB)",
+                                              "filed with matches"), flush=True)
+    for rate in [int(r) for r in args.match_rates.split(",")]:
+        row = {}
+        for every in (0, args.match_every):
+            if args.close_dialogs:
+                subprocess.run(shlex.split(args.close_dialogs), stdout=subprocess.DEVNULL, check=False)
+            run = "m%d_%d" % (rate, every)
+            with PeakMemory(args.syslog_pid) as memory:
+                sent, kept = measure(args, "syslog", run,
+                                     lambda t, r: send_paced(t, r, rate, args.match_seconds, every))
+            row[every] = (sent, kept, memory.peak / 1024.0)
+        plain, matching = row[0], row[args.match_every]
+        print("%-8d %8d | %10d (%8.1f) | %10d (%8.1f) | %5.1f%%" % (
+            rate, plain[0], plain[1], plain[2], matching[1], matching[2],
+            100.0 * matching[1] / plain[1] if plain[1] else 0), flush=True)
+
+
 def measure(args, kind, run, sender):
     target = SYSLOG if kind == "syslog" else ("127.0.0.1", args.loop_port)
     sent = sender(target, run)
@@ -87,7 +159,18 @@ def main():
     parser.add_argument("--long-rate", type=int, default=5000)
     parser.add_argument("--long-seconds", type=float, default=60)
     parser.add_argument("--burst", type=int, default=20000)
+    parser.add_argument("--match-rates", default="200,5000,20000")
+    parser.add_argument("--match-every", type=int, default=1000)
+    parser.add_argument("--match-seconds", type=float, default=20)
+    parser.add_argument("--syslog-pid", type=int, default=0)
+    parser.add_argument("--close-dialogs", default="", help="command that closes the detection dialogs")
+    parser.add_argument("--only-detection", action="store_true")
     args = parser.parse_args()
+
+    if args.match_rates:
+        detection_case(args)
+    if args.only_detection:
+        return
 
     free = {"syslog": 0, "loop": 0}
     print("%-8s %8s | %-28s | %-28s" % ("rate", "sent", "HollixSysLog kept (lost)", "minimal loop kept (lost)"))

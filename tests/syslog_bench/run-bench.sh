@@ -12,8 +12,9 @@ source "$root/tools/wine-env.sh" || exit 2
 arch=${HX_WINE_TARGETS%% *}
 bin=$build/$arch/bin
 bench=$build/$arch/bench
-[ -f "$bin/HollixSysLog.exe" ] && [ -f "$bench/MinimalReceiveLoop.exe" ] || {
-  echo "build HollixSysLog and MinimalReceiveLoop first (make build BUILD=$build)" >&2; exit 2; }
+[ -f "$bin/HollixSysLog.exe" ] && [ -f "$bin/HollixManager.exe" ] && [ -f "$bench/MinimalReceiveLoop.exe" ] &&
+  [ -f "$bench/BenchDriver.exe" ] || {
+  echo "build the programs, MinimalReceiveLoop and BenchDriver first (make build BUILD=$build)" >&2; exit 2; }
 
 if [ -z "${HX_BENCH_IN_NS:-}" ]; then
   # A namespace of our own: port 514 is free, and nothing leaves the machine.
@@ -42,7 +43,7 @@ for entry in "$tmpl"/drive_c/*; do
 done
 prog=$prefix/drive_c/prog
 mkdir -p "$prog"
-cp "$bin/HollixSysLog.exe" "$bench/MinimalReceiveLoop.exe" "$prog/"
+cp "$bin/HollixSysLog.exe" "$bin/HollixManager.exe" "$bench/MinimalReceiveLoop.exe" "$bench/BenchDriver.exe" "$prog/"
 hx_start_xvfb || exit 1
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ko_KR.UTF-8 LC_ALL=ko_KR.UTF-8
 
@@ -56,6 +57,13 @@ start() { # port program args...
   return 1
 }
 cd "$prog"
+# HollixManager runs logged in beside the receiver, as on a station; its first start writes the
+# shared settings, so the detection pattern is set after it.
+"$HX_WINE" ./HollixManager.exe &
+"$HX_WINE" ./BenchDriver.exe login || { echo "HollixManager did not log in" >&2; exit 1; }
+"$HX_WINE" reg add 'HKCU\SOFTWARE\PARVANE\HollixSysLog' /v SyslogPattern /d 'benchmatch;' /f >/dev/null || exit 1
 start 514 ./HollixSysLog.exe || exit 1
+syslog_pid=$!
 start 5514 ./MinimalReceiveLoop.exe 5514 'C:\prog\loop.txt' || exit 1
-python3 "$here/bench.py" --log-root "$prog/log" --loop-out "$prog/loop.txt" "$@"
+python3 "$here/bench.py" --log-root "$prog/log" --loop-out "$prog/loop.txt" --syslog-pid "$syslog_pid" \
+  --close-dialogs "$HX_WINE ./BenchDriver.exe close-detections" "$@"
