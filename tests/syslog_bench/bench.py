@@ -64,6 +64,10 @@ def count_syslog(log_root, run):
     return total
 
 
+def filed_bytes(log_root):
+    return sum(os.path.getsize(p) for p in glob.glob(os.path.join(log_root, "bench", "*", "LOG_SYS_*.log")))
+
+
 def count_loop(path, run):
     if not os.path.exists(path):
         return 0
@@ -130,8 +134,11 @@ def detection_case(args):
                 subprocess.run(shlex.split(args.close_dialogs), stdout=subprocess.DEVNULL, check=False)
             run = "m%d_%d" % (rate, every)
             with PeakMemory(args.syslog_pid) as memory:
-                sent, kept = measure(args, "syslog", run,
-                                     lambda t, r: send_paced(t, r, rate, args.match_seconds, every))
+                sent = send_paced(SYSLOG, run, rate, args.match_seconds, every)
+                # Drained once nothing more is filed anywhere: a run's lines may queue behind the
+                # last run's.
+                settle(lambda: filed_bytes(args.log_root))
+                kept = count_syslog(args.log_root, run)
             row[every] = (sent, kept, memory.peak / 1024.0)
         plain, matching = row[0], row[args.match_every]
         print("%-8d %8d | %10d (%8.1f) | %10d (%8.1f) | %5.1f%%" % (
