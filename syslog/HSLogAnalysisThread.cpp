@@ -34,6 +34,14 @@ BOOL EnsureFolder(const CString& folder, BOOL& made)
     return made || FolderExists(folder);
 }
 
+// A count that changed goes to the debug output at most once a second, and at the end whatever.
+BOOL IsReportDue(LONGLONG count, LONGLONG reported, DWORD lastTick, BOOL final)
+{
+    if (count == reported)
+        return FALSE;
+    return final || lastTick == 0 || GetTickCount() - lastTick >= kDropReportMs;
+}
+
 // Folders made for a line that was then lost go again, the deepest first (only while empty).
 void RemoveMadeFolders(const CStringArray& made)
 {
@@ -135,26 +143,20 @@ void CHSLogAnalysisThread::PurgeIfDue()
 void CHSLogAnalysisThread::ReportDrops(BOOL final)
 {
     LONGLONG dropped = SyslogRecordQueue::GetInstance()->GetDroppedCount();
-    if (dropped == m_reportedDrops)
-        return;
-    DWORD tick = GetTickCount();
-    if (!final && tick - m_reportTick < kDropReportMs && m_reportTick != 0)
+    if (!IsReportDue(dropped, m_reportedDrops, m_reportTick, final))
         return;
     char line[160];
     std::snprintf(line, sizeof line, "HollixSysLog: record queue full, %lld records dropped (%lld in all)\n",
                   static_cast<long long>(dropped - m_reportedDrops), static_cast<long long>(dropped));
     OutputDebugStringA(line);
     m_reportedDrops = dropped;
-    m_reportTick = tick;
+    m_reportTick = GetTickCount();
 }
 
 void CHSLogAnalysisThread::ReportLosses(BOOL final)
 {
     LONGLONG lost = m_losses.Total();
-    if (lost == m_reportedLosses)
-        return;
-    DWORD tick = GetTickCount();
-    if (!final && tick - m_lossTick < kDropReportMs && m_lossTick != 0)
+    if (!IsReportDue(lost, m_reportedLosses, m_lossTick, final))
         return;
     char line[200];
     std::snprintf(line, sizeof line,
@@ -165,7 +167,7 @@ void CHSLogAnalysisThread::ReportLosses(BOOL final)
                   static_cast<long long>(m_losses.unparsed));
     OutputDebugStringA(line);
     m_reportedLosses = lost;
-    m_lossTick = tick;
+    m_lossTick = GetTickCount();
 }
 
 void CHSLogAnalysisThread::HandleRecord(const CTime& received, const CString& text)
