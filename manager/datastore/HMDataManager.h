@@ -125,11 +125,12 @@ public:
 
     // Group tree files (plain lines): the branch below an item of the device tree.
     void SaveGroupTree(int kind, CTreeCtrlEx* tree, HTREEITEM branch);
-    void LoadGroupTree(int kind, CTreeCtrlEx* tree, HTREEITEM parent);
+    // FALSE when the group file is there but could not be read (a missing one reads as empty).
+    BOOL LoadGroupTree(int kind, CTreeCtrlEx* tree, HTREEITEM parent);
     // Appends the records of the item (and its subtree) to the group file.
     void WriteGroupNode(CString path, CTreeCtrlEx* tree, HTREEITEM item, BOOL isBranchRoot);
     // Inserts the items of the group file below the parent; never climbs above it.
-    void ReadGroupNodes(CString path, CTreeCtrlEx* tree, HTREEITEM parent);
+    BOOL ReadGroupNodes(CString path, CTreeCtrlEx* tree, HTREEITEM parent);
     CString GetGroupFilePath(int kind) const;
 
     // Export and import bundle of every group and device file. The progress control may be null.

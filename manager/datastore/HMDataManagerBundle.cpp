@@ -157,7 +157,8 @@ BOOL CHMDataManager::ImportBundle(CString bundlePath, ProgressSink* sink)
     // As for the export, the progress bar is never told anything under the data-file lock.
     CString folder = m_programFolder + "data";
 
-    // First the whole bundle is checked: well-formed sections, acceptable and distinct names.
+    // First the whole bundle is checked: well-formed sections, acceptable and distinct names, and at
+    // least one of them (a file with none would replace every data file by nothing).
     int lineCount = 0;
     {
         CHMFile::LineReader reader(bundlePath);
@@ -187,7 +188,7 @@ BOOL CHMDataManager::ImportBundle(CString bundlePath, ProgressSink* sink)
                 open = false;
             }
         }
-        if (reader.Failed() || open)
+        if (reader.Failed() || open || seen.empty())
             return FALSE;
     }
 

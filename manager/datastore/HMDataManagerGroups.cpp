@@ -93,18 +93,18 @@ void CHMDataManager::WriteGroupNode(CString path, CTreeCtrlEx* tree, HTREEITEM i
     CHMFile::ReplaceWithLines(path, lines);
 }
 
-void CHMDataManager::LoadGroupTree(int kind, CTreeCtrlEx* tree, HTREEITEM parent)
+BOOL CHMDataManager::LoadGroupTree(int kind, CTreeCtrlEx* tree, HTREEITEM parent)
 {
-    ReadGroupNodes(GetGroupFilePath(kind), tree, parent);
+    return ReadGroupNodes(GetGroupFilePath(kind), tree, parent);
 }
 
-void CHMDataManager::ReadGroupNodes(CString path, CTreeCtrlEx* tree, HTREEITEM parent)
+BOOL CHMDataManager::ReadGroupNodes(CString path, CTreeCtrlEx* tree, HTREEITEM parent)
 {
     if (!tree || !parent)
-        return;
+        return FALSE;
     Lines lines;
     if (!CHMFile::ReadStoredLines(path, &lines))
-        return;
+        return FALSE;
     HTREEITEM current = parent;
     std::string name;
     std::string link;
@@ -130,7 +130,7 @@ void CHMDataManager::ReadGroupNodes(CString path, CTreeCtrlEx* tree, HTREEITEM p
         }
         // The reader never climbs above the item it was given.
         if (link == "LAST")
-            return;
+            return TRUE;
         if (link == "CHILD") {
             insert(current);
         } else if (link == "NEXT") {
@@ -141,4 +141,5 @@ void CHMDataManager::ReadGroupNodes(CString path, CTreeCtrlEx* tree, HTREEITEM p
             current = tree->GetParentItem(current);
         }
     }
+    return TRUE;
 }

@@ -4,6 +4,7 @@
 #include "manager/common/HMPaneHost.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
+#include "manager/devices/NumberText.h"
 #include "res/HollixManager/DeviceRecordsRes.h"
 #include "res/HollixManager/resource.h"
 
@@ -72,11 +73,21 @@ void CHMChangeDeviceDlg::OnOk()
         m_newAddress.SetFocus();
         return;
     }
-    CString port;
-    GetDlgItemText(IDC_CIP_NEW_PORT, port);
+    CString port = GetTrimmedText(IDC_CIP_NEW_PORT);
+    if (!IsPortText(port)) {
+        ShowMessage("Input a new port from 1 to 65535.", MB_OK | MB_ICONSTOP);
+        GetDlgItem(IDC_CIP_NEW_PORT)->SetFocus();
+        return;
+    }
+    CHMDataManager* data = CHMDataManager::GetInstance();
+    // Probe and Add refuse a second device at one address; so does the change.
+    if (m_newIp != m_device.ip && data->IsDeviceIpUsed(DEVICE_KIND_REL, m_newIp)) {
+        ShowMessage("[" + m_deviceName + "/" + m_newIp + "] Already exist!", MB_OK | MB_ICONEXCLAMATION);
+        m_newAddress.SetFocus();
+        return;
+    }
     m_device.ip = m_newIp;
     m_device.model = port;
-    CHMDataManager* data = CHMDataManager::GetInstance();
     if (!data->WriteDeviceSection(DEVICE_KIND_REL, &m_device)) {
         ShowMessage("Device IP Address change failure!", MB_OK | MB_ICONERROR);
         EndDialog(IDCANCEL);

@@ -4,6 +4,7 @@
 #include "manager/common/HMPaneHost.h"
 #include "manager/devices/HMDeviceMessages.h"
 #include "manager/devices/HMProbeList.h"
+#include "manager/devices/NumberText.h"
 #include "res/HollixManager/DeviceDialogsRes.h"
 #include "res/HollixManager/MenuDialogsRes.h"
 #include "res/HollixManager/resource.h"
@@ -110,7 +111,13 @@ void CHMDeviceManualProbeDlg::OnAdd()
     GetIPAddressText(&m_found, device.ip);
     GetDlgItemText(IDC_MANUAL_MAC, device.mac);
     GetDlgItemText(IDC_MANUAL_VERSION, device.version);
-    GetDlgItemText(IDC_MANUAL_PORT, device.model);
+    device.model = GetTrimmedText(IDC_MANUAL_PORT);
+    // The Telnet command connects to this port: one it cannot use is not stored.
+    if (!IsPortText(device.model)) {
+        ShowMessage("Input a telnet port from 1 to 65535.", MB_OK | MB_ICONEXCLAMATION);
+        GetDlgItem(IDC_MANUAL_PORT)->SetFocus();
+        return;
+    }
     CHMProbeList::AddToTree(tree, device);
     tree->SendMessage(WM_HM_DEVICE_REFRESH, 0, 0);
 }

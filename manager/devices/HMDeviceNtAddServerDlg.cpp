@@ -3,6 +3,7 @@
 #include "manager/common/HMPaneHost.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
+#include "manager/devices/NumberText.h"
 #include "res/HollixManager/DeviceRecordsRes.h"
 #include "res/HollixManager/MenuDialogsRes.h"
 #include "res/HollixManager/resource.h"
@@ -151,6 +152,16 @@ void CHMDeviceNtAddServerDlg::AfterEdit()
     GetDlgItem(IDC_NTS_TITLE)->SetFocus();
 }
 
+// A server may be left without an address; one that is given is what the remote desktop reaches.
+BOOL CHMDeviceNtAddServerDlg::RefusesAddress(const CString& address)
+{
+    if (address.IsEmpty() || IsAddressText(address))
+        return FALSE;
+    ShowMessage("Input server IP address like 192.168.0.1", kInfo);
+    GetDlgItem(IDC_NTS_ADDRESS)->SetFocus();
+    return TRUE;
+}
+
 void CHMDeviceNtAddServerDlg::OnAdd()
 {
     if (m_busy || SelectedDevice() == nullptr)
@@ -162,6 +173,8 @@ void CHMDeviceNtAddServerDlg::OnAdd()
         GetDlgItem(IDC_NTS_TITLE)->SetFocus();
         return;
     }
+    if (RefusesAddress(address))
+        return;
     if (ServerExists(title, address, -1)) {
         ShowDuplicate(title, address);
         return;
@@ -193,6 +206,8 @@ void CHMDeviceNtAddServerDlg::OnModify()
         ShowMessage("Select server to modify", kInfo);
         return;
     }
+    if (RefusesAddress(address))
+        return;
     if (ServerExists(title, address, m_selectedRow)) {
         ShowDuplicate(title, address);
         return;

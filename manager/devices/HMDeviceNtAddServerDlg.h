@@ -17,6 +17,8 @@ public:
     // True for the first server other than the skipped row with the title, or with the address
     // when one is given.
     BOOL ServerExists(const CString& title, const CString& address, int skipRow);
+    // TRUE, with the message, for an address that is given but is none.
+    BOOL RefusesAddress(const CString& address);
     int GetSelectedRow() const { return m_selectedRow; }
 
 protected:

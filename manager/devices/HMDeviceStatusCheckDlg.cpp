@@ -3,6 +3,7 @@
 #include "manager/common/HMPaneHost.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
+#include "manager/devices/HMPingCheck.h"
 #include "manager/devices/NumberText.h"
 #include "res/HollixManager/ParametersRes.h"
 #include "res/HollixManager/resource.h"
@@ -34,7 +35,8 @@ BOOL CHMDeviceStatusCheckDlg::OnInitDialog()
     for (int spin : {IDC_OC_MINUTES_SPIN, IDC_OC_SECONDS_SPIN})
         ::SendDlgItemMessageA(GetSafeHwnd(), spin, UDM_SETRANGE32, 0, kMaxPart);
     CHMDataManager* data = CHMDataManager::GetInstance();
-    BOOL on = data->GetPingCheck() == 1;
+    // A stored period too short to run is shown as what it is: no check.
+    BOOL on = data->GetPingCheck() == 1 && data->GetPingCheckTime() > HM_PING_PERIOD_FLOOR;
     DWORD seconds = data->GetPingCheckTime() / 1000;
     CheckDlgButton(IDC_OC_CHECK, on ? BST_CHECKED : BST_UNCHECKED);
     CString text;
@@ -78,6 +80,15 @@ void CHMDeviceStatusCheckDlg::OnOkButton()
         return;
     BOOL on = IsDlgButtonChecked(IDC_OC_CHECK) == BST_CHECKED;
     DWORD period = static_cast<DWORD>((minutes * 60 + seconds) * 1000);
+    // The check does not run that often: the dialog must not show it on.
+    if (on && period <= HM_PING_PERIOD_FLOOR) {
+        CString text;
+        text.Format("Please enter a period of more than %d seconds.", HM_PING_PERIOD_FLOOR / 1000);
+        ShowMessage(text, MB_OK | MB_ICONEXCLAMATION);
+        if (CWnd* edit = GetDlgItem(IDC_OC_SECONDS))
+            edit->SetFocus();
+        return;
+    }
     CHMDataManager* data = CHMDataManager::GetInstance();
     data->SetPingCheck(on);
     if (on)

@@ -18,10 +18,13 @@
 #include "manager/devices/HMDeviceVirtualAddPortDlg.h"
 #include "manager/devices/HMMemoDlg.h"
 #include "manager/devices/MemoTarget.h"
+#include "manager/devices/NumberText.h"
 #include "manager/common/HMConsoleMessages.h"
 #include "res/HollixManager/resource.h"
 
+#include <cstring>
 #include <memory>
+#include <string>
 
 IMPLEMENT_DYNCREATE(CHMDeviceView, CFormView)
 
@@ -137,6 +140,30 @@ BOOL IsForbiddenKey(WPARAM key)
     return key == VK_OEM_1 || key == '8' || key == VK_OEM_7 || key == VK_OEM_COMMA || key == VK_OEM_PERIOD;
 }
 
+// What no label key may type (the key filter keeps them out): a paste must not bring them either.
+bool IsFilteredLabelChar(unsigned char c)
+{
+    return c < 0x20 || strchr("\\/:*?\"<>|", c) != nullptr;
+}
+
+CString WithoutFilteredChars(const CString& text)
+{
+    std::string kept;
+    LPCSTR bytes = text;
+    int length = text.GetLength();
+    for (int i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x81 && i + 1 < length) {
+            kept += bytes[i];   // a two-byte character is kept whole
+            kept += bytes[++i];
+            continue;
+        }
+        if (!IsFilteredLabelChar(c))
+            kept += bytes[i];
+    }
+    return CString(kept);
+}
+
 } // namespace
 
 CHMDeviceView::CHMDeviceView() : CFormView(IDD_DEVICE_VIEW)
@@ -177,8 +204,14 @@ void CHMDeviceView::OnInitialUpdate()
     // A period of a few milliseconds would start a thread per device per tick: the same bound as
     // the online-check dialog's change applies here.
     DWORD period = data->GetPingCheckTime();
-    if (data->GetPingCheck() == 1)
-        SetPingTimer(period);
+    if (data->GetPingCheck() != 1)
+        return;
+    SetPingTimer(period);
+    if (m_pingPeriod == 0) {
+        CString note;
+        note.Format("Online check period of %lu ms is too short to run: the check is off", period);
+        data->WriteLog(note);
+    }
 }
 
 void CHMDeviceView::OnSize(UINT type, int cx, int cy)
@@ -224,12 +257,32 @@ void CHMDeviceView::BuildTree()
     m_tree.SelectItem(m_root);
     m_tree.Expand(m_root, TVE_EXPAND);
     CHMDataManager* data = CHMDataManager::GetInstance();
-    data->LoadGroupTree(DEVICE_KIND_REL, &m_tree, m_real);
-    data->LoadGroupTree(DEVICE_KIND_VTL, &m_tree, m_virtual);
+    m_realUnread = !data->LoadGroupTree(DEVICE_KIND_REL, &m_tree, m_real);
+    m_virtualUnread = !data->LoadGroupTree(DEVICE_KIND_VTL, &m_tree, m_virtual);
     m_nt = FindItemByLabel(m_root, "NT Device");
     if (m_nt == nullptr)
         m_nt = m_tree.InsertItemEx(m_real, TVI_LAST, "NT Device", ImageOf(HM_NODE_NT_BRANCH_DATA),
                                    ImageOf(HM_NODE_NT_BRANCH_DATA), HM_NODE_NT_BRANCH_DATA);
+    ReportUnreadGroupFiles();
+}
+
+// Said once a build: the log names each file, the user hears it once.
+void CHMDeviceView::ReportUnreadGroupFiles()
+{
+    CHMDataManager* data = CHMDataManager::GetInstance();
+    CString names;
+    for (int kind : {DEVICE_KIND_REL, DEVICE_KIND_VTL}) {
+        if (!(kind == DEVICE_KIND_REL ? m_realUnread : m_virtualUnread))
+            continue;
+        CString path = data->GetGroupFilePath(kind);
+        data->WriteLog("Group file could not be read, kept unchanged: " + path);
+        names += "[" + path.Mid(path.ReverseFind('\\') + 1) + "] ";
+    }
+    if (names.IsEmpty())
+        return;
+    ::MessageBoxA(GetSafeHwnd(), names + "The group file could not be read!\r\n\r\n"
+                  "Its groups are not shown, and it is not saved until it can be read.",
+                  HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CHMDeviceView::SaveGroupTrees()
@@ -237,9 +290,12 @@ void CHMDeviceView::SaveGroupTrees()
     if (m_real == nullptr)
         return;
     CHMDataManager* data = CHMDataManager::GetInstance();
-    data->SaveGroupTree(DEVICE_KIND_REL, &m_tree, m_real);
-    data->SaveGroupTree(DEVICE_KIND_VTL, &m_tree, m_virtual);
-    data->SaveGroupTree(DEVICE_KIND_NT, &m_tree, m_nt);
+    if (!m_realUnread)
+        data->SaveGroupTree(DEVICE_KIND_REL, &m_tree, m_real);
+    if (!m_virtualUnread)
+        data->SaveGroupTree(DEVICE_KIND_VTL, &m_tree, m_virtual);
+    if (!m_realUnread)
+        data->SaveGroupTree(DEVICE_KIND_NT, &m_tree, m_nt);
 }
 
 // Deleting items here never deletes devices: only a Remove does.
@@ -386,10 +442,7 @@ BOOL CHMDeviceView::AddDevice(const DeviceInfo& device, DWORD branch)
     }
     // Names come from the network too: one that cannot be a file name gets no item.
     if (!CHMDataManager::IsValidDeviceName(device.name)) {
-        CString refused;
-        refused.Format("[%s/%s] This name cannot be used as a device name!", static_cast<LPCSTR>(device.name),
-                       static_cast<LPCSTR>(device.ip));
-        ::MessageBoxA(GetSafeHwnd(), refused, HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
+        RefuseDeviceName(device.name, device.ip);
         return FALSE;
     }
     if (!StoreNewDevice(kind, device))
@@ -513,23 +566,45 @@ void CHMDeviceView::OnBeginLabelEdit(NMHDR* header, LRESULT* result)
     *result = (ItemData(info->item.hItem) & HM_NODE_RENAMABLE) ? 0 : 1;
 }
 
-CString CHMDeviceView::CheckedLabel(HTREEITEM item, CString text, BOOL* duplicate)
+CHMDeviceView::LabelVerdict CHMDeviceView::CheckLabel(HTREEITEM item, CString* text)
 {
-    *duplicate = FALSE;
-    text.TrimLeft();
-    text.TrimRight();
-    if (text.IsEmpty())
-        return text;
     DWORD data = ItemData(item);
-    // A pasted name may carry what the key filter keeps out; device names become file names.
-    if (IsDevice(data) && !CHMDataManager::IsValidDeviceName(text))
-        return CString();
-    HTREEITEM other = FindItemByLabel(BranchItemOfData(data), text);
-    if (other != nullptr && other != item) {
-        *duplicate = TRUE;
-        return m_tree.GetItemText(item);
+    if (!IsDevice(data))
+        *text = WithoutFilteredChars(*text);
+    text->TrimLeft();
+    text->TrimRight();
+    if (text->IsEmpty())
+        return LABEL_KEEP_EDITING;
+    // Device names become file names.
+    if (IsDevice(data) && !CHMDataManager::IsValidDeviceName(*text))
+        return LABEL_NOT_A_NAME;
+    HTREEITEM other = FindItemByLabel(BranchItemOfData(data), *text);
+    if (other != nullptr && other != item)
+        return LABEL_DUPLICATE;
+    return LABEL_TAKE;
+}
+
+void CHMDeviceView::RefuseDeviceName(const CString& name, const CString& ip)
+{
+    CString refused;
+    refused.Format("[%s/%s] This name cannot be used as a device name!", static_cast<LPCSTR>(name),
+                   static_cast<LPCSTR>(ip));
+    ::MessageBoxA(GetSafeHwnd(), refused, HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The item keeps its label. The edit has ended before: a box shown over an open edit would end it
+// once more, and say it twice.
+void CHMDeviceView::RefuseLabel(HTREEITEM item, LabelVerdict verdict, const CString& text)
+{
+    if (verdict == LABEL_DUPLICATE) {
+        ::MessageBoxA(GetSafeHwnd(), "Already exist!", HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
+        return;
     }
-    return text;
+    DWORD data = ItemData(item);
+    DeviceInfo record;
+    record.name = m_tree.GetItemText(item);
+    CHMDataManager::GetInstance()->ReadDeviceSection(KindOfData(data), &record);
+    RefuseDeviceName(text, record.ip);
 }
 
 void CHMDeviceView::ApplyLabel(HTREEITEM item, const CString& text)
@@ -559,16 +634,15 @@ void CHMDeviceView::CommitLabelEdit()
         return;
     char buffer[512] = "";
     ::GetWindowTextA(edit, buffer, sizeof buffer);
-    BOOL duplicate = FALSE;
-    CString text = CheckedLabel(item, buffer, &duplicate);
-    if (text.IsEmpty())
+    CString text = buffer;
+    LabelVerdict verdict = CheckLabel(item, &text);
+    if (verdict == LABEL_KEEP_EDITING)
         return;
-    if (duplicate)
-        ::MessageBoxA(GetSafeHwnd(), "Already exist!", HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
-    m_committing = TRUE;
-    m_tree.SendMessage(TVM_ENDEDITLABELNOW, TRUE, 0);
-    m_committing = FALSE;
-    ApplyLabel(item, text);
+    CancelLabelEdit();
+    if (verdict == LABEL_TAKE)
+        ApplyLabel(item, text);
+    else
+        RefuseLabel(item, verdict, text);
 }
 
 void CHMDeviceView::CancelLabelEdit()
@@ -586,13 +660,18 @@ void CHMDeviceView::OnEndLabelEdit(NMHDR* header, LRESULT* result)
     const NMTVDISPINFOA* info = reinterpret_cast<const NMTVDISPINFOA*>(header);
     if (info->item.pszText == nullptr)
         return;
-    BOOL duplicate = FALSE;
-    CString text = CheckedLabel(info->item.hItem, info->item.pszText, &duplicate);
-    if (text.IsEmpty())
+    CString text = info->item.pszText;
+    LabelVerdict verdict = CheckLabel(info->item.hItem, &text);
+    if (verdict == LABEL_KEEP_EDITING)
         return;
-    if (duplicate)
-        ::MessageBoxA(GetSafeHwnd(), "Already exist!", HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
-    ApplyLabel(info->item.hItem, text);
+    if (verdict == LABEL_TAKE) {
+        ApplyLabel(info->item.hItem, text);
+        return;
+    }
+    // The edit is still on its way out: whatever the box's focus makes of it is not a second end.
+    m_committing = TRUE;
+    RefuseLabel(info->item.hItem, verdict, text);
+    m_committing = FALSE;
 }
 
 BOOL CHMDeviceView::PreTranslateMessage(MSG* msg)
@@ -718,6 +797,7 @@ void CHMDeviceView::OnBeginDrag(NMHDR* header, LRESULT* result)
     SetCapture();
     ::ShowCursor(FALSE);
     m_dropTarget = nullptr;
+    m_ctrlHeld = FALSE;
     m_scrollTimer = SetTimer(HM_TIMER_DRAG_SCROLL, 25, nullptr);
 }
 
@@ -751,8 +831,14 @@ void CHMDeviceView::DragTick()
             m_tree.SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
         CImageList::DragShowNolock(TRUE);
     }
-    if (::GetKeyState(VK_CONTROL) < 0 && m_dropTarget != nullptr)
+    // One press, one toggle: held down, Ctrl would flip the target at every tick.
+    BOOL ctrl = ::GetKeyState(VK_CONTROL) < 0;
+    if (!ctrl) {
+        m_ctrlHeld = FALSE;
+    } else if (!m_ctrlHeld && m_dropTarget != nullptr) {
         m_tree.Expand(m_dropTarget, TVE_TOGGLE);
+        m_ctrlHeld = TRUE;
+    }
     CPoint inView = point;
     ScreenToClient(&inView);
     CImageList::DragMove(inView);
@@ -836,7 +922,7 @@ void CHMDeviceView::SetPingTimer(DWORD period)
 {
     KillTimer(HM_TIMER_PING_CHECK);
     m_pingPeriod = 0;
-    if (period <= 10000)
+    if (period <= HM_PING_PERIOD_FLOOR)
         return;
     if (SetTimer(HM_TIMER_PING_CHECK, period, nullptr) != 0)
         m_pingPeriod = period;
@@ -977,6 +1063,13 @@ void CHMDeviceView::OnTelnet()
     DeviceInfo device;
     if (!ReadCurrentDevice(&device))
         return;
+    // A port stored before ports were checked falls back to the telnet default, not without a word.
+    if (!device.model.IsEmpty() && !IsPortText(device.model)) {
+        CString note;
+        note.Format("[%s] Stored telnet port \"%s\" is not a port: connecting to %d", static_cast<LPCSTR>(device.name),
+                    static_cast<LPCSTR>(device.model), device.TelnetPort());
+        CHMDataManager::GetInstance()->WriteLog(note);
+    }
     ConnectRequest request;
     request.Set(device.ip, "Configure Telnet", device.TelnetPort());
     if (CWnd* console = HMGetPane(HM_PANE_CONSOLE))

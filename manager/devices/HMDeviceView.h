@@ -111,12 +111,16 @@ private:
     BOOL StoreNewDevice(int kind, const DeviceInfo& device);
     DWORD ItemData(HTREEITEM item) const;
     void StartLabelEdit(HTREEITEM item);
-    // The label an edit may give the item: the old label when another item of its branch has the
-    // text; an empty text when the edit must stay open.
-    CString CheckedLabel(HTREEITEM item, CString text, BOOL* duplicate);
+    enum LabelVerdict { LABEL_TAKE, LABEL_KEEP_EDITING, LABEL_DUPLICATE, LABEL_NOT_A_NAME };
+    // What an edit may do with the typed text, which it trims (and, for a group, rids of what no
+    // key could type: a paste may bring it).
+    LabelVerdict CheckLabel(HTREEITEM item, CString* text);
     void ApplyLabel(HTREEITEM item, const CString& text);
+    void RefuseLabel(HTREEITEM item, LabelVerdict verdict, const CString& text);
+    void RefuseDeviceName(const CString& name, const CString& ip);
     void CommitLabelEdit();
     void CancelLabelEdit();
+    void ReportUnreadGroupFiles();
     void EndDrag();
     void DragTick();
     BOOL IsLoggedIn() const;
@@ -149,5 +153,11 @@ private:
     int m_deleteRemovesData = 0;
     DeviceInfo m_selectedDevice;
     BOOL m_committing = FALSE;
+    // Ctrl was held at the last drag tick: a press toggles the drop target once.
+    BOOL m_ctrlHeld = FALSE;
+    // The group files that could not be read when the tree was built: they are never saved over.
+    // The NT branch is kept in the real devices' file.
+    BOOL m_realUnread = FALSE;
+    BOOL m_virtualUnread = FALSE;
     BOOL m_loggedIn = FALSE;
 };

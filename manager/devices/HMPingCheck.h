@@ -10,6 +10,9 @@
 
 #include <vector>
 
+// The online check runs only with a period above this many milliseconds.
+#define HM_PING_PERIOD_FLOOR 10000
+
 // What a worker calls in place of CPing::Ping(1, host, target) when set (tests).
 typedef void (*HMPingFunction)(const char* host, HWND target);
 void HMSetPingFunction(HMPingFunction ping);

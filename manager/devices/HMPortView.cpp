@@ -7,6 +7,7 @@
 #include "manager/devices/HMDeviceMessages.h"
 #include "manager/devices/HMMemoDlg.h"
 #include "manager/devices/MemoTarget.h"
+#include "manager/devices/NumberText.h"
 #include "manager/common/HMConsoleMessages.h"
 #include "res/HollixManager/resource.h"
 
@@ -311,10 +312,12 @@ void CHMPortView::OnKeyDown(NMHDR* header, LRESULT* result)
         RemoveSelectedPorts();
 }
 
-void CHMPortView::OnBeginLabelEdit(NMHDR*, LRESULT* result)
+// The list's own editor opens on column 0, the row number, whose text nothing keeps: it is
+// refused, and the cell editor opens every other column itself.
+void CHMPortView::OnBeginLabelEdit(NMHDR* header, LRESULT* result)
 {
-    // Column 0 is the row number; the cell editor opens every other column itself.
-    *result = 0;
+    const NMLVDISPINFOA* info = reinterpret_cast<const NMLVDISPINFOA*>(header);
+    *result = info->item.iSubItem == COL_NO ? TRUE : FALSE;
 }
 
 void CHMPortView::OnEndLabelEdit(NMHDR* header, LRESULT* result)
@@ -326,6 +329,18 @@ void CHMPortView::OnEndLabelEdit(NMHDR* header, LRESULT* result)
 }
 
 // ---- In-place editing ----
+
+namespace {
+
+// The message that refuses a server cell's text; null when the text is a server port (or address).
+LPCSTR ServerCellRefusal(BOOL port, const CString& text)
+{
+    if (port)
+        return IsPortText(text) ? nullptr : "Input a server port from 1 to 65535!";
+    return IsAddressText(text) ? nullptr : "Input a server IP address such as 192.168.0.1!";
+}
+
+} // namespace
 
 void CHMPortView::StartEdit(int column)
 {
@@ -400,7 +415,15 @@ void CHMPortView::CommitEdit()
         return;
     }
     int column = m_editServerPort ? COL_SERVER_PORT : COL_SERVER_IP;
-    if (text != m_list.GetItemText(row, column)) {
+    BOOL changed = text != m_list.GetItemText(row, column);
+    // An empty cell clears the server; a new text must be what a connection can use.
+    LPCSTR refusal = changed && !text.IsEmpty() ? ServerCellRefusal(m_editServerPort, text) : nullptr;
+    if (refusal != nullptr) {
+        CancelEdit();
+        ::MessageBoxA(GetSafeHwnd(), refusal, HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (changed) {
         if (m_editServerPort)
             SetServerPort(row, text);
         else

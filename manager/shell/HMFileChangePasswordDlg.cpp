@@ -44,6 +44,12 @@ void CHMFileChangePasswordDlg::OnChange()
         ::MessageBoxA(GetSafeHwnd(), "Sorry! passwords do not match!", HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONHAND);
         return;
     }
+    // An empty password would let anyone log in.
+    if (typed.IsEmpty()) {
+        ::MessageBoxA(GetSafeHwnd(), "Sorry! the new password cannot be empty!", HM_MAIN_WINDOW_TITLE,
+                      MB_OK | MB_ICONHAND);
+        return;
+    }
     CHMDataManager* data = CHMDataManager::GetInstance();
     if (current != data->GetPassword()) {
         ::MessageBoxA(GetSafeHwnd(), "Current password incorrect!", HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONHAND);

@@ -284,6 +284,10 @@ TEST_F(BundleTest, AFaultyBundleChangesNothing)
         good + open + "FILE_NAME=DVI_REL_open.dat\r\nno closing tag\r\n",
         good + open + "FILE_NAME=DVI_REL_a.dat\r\n" + open + "FILE_NAME=DVI_REL_b.dat\r\n" + close,
         good + open,
+        // Files with no section at all: taken, they would empty the data folder.
+        "",
+        "a text file\r\nof two lines\r\n",
+        std::string("before\r\n") + close + "after\r\n",
     };
     for (size_t i = 0; i < bundles.size(); ++i) {
         std::string bundle = m_out + "bad.hme";

@@ -278,24 +278,38 @@ TEST_F(ImportExportTest, ImportChooserTakesOnlyAnExistingFile)
 TEST_F(ImportExportTest, FailedImportIsReportedAndStillReloadsTheTree)
 {
     AddDevice("delta", "10.0.0.4");
-    std::string bundle = folder + "broken.hme";
-    hxtest::WriteFileBytes(bundle, "[DIVIDE-FILE]\r\nnot a name line\r\n");
-    CHMFileImportExportDlg dialog;
-    ScriptResult result = RunScript(dialog, {
-        Do([&] { Click(IDC_IE_IMPORT_BROWSE); }),
-        Choose("Import File", bundle),
-        ChooserGone(),
-        Do([&] { Click(IDC_IE_IMPORT); }),
-        ExpectBox("Existing device, port information file is erased.", IDYES),
-        ExpectBox("The import was a failure low", IDOK),
-        [] { return g_reloads >= 1; },
-        Do([&] {
-            EXPECT_EQ(g_reloads, 1);
-            Click(IDC_IE_CLOSE);
-        }),
-    });
-    EXPECT_TRUE(result.finished) << "stuck at step " << result.failedStep;
-    EXPECT_TRUE(HasDevice("delta"));   // a bundle that does not check out replaces nothing
+    std::string group = std::string(data->GetDataFilePath("GRP_DVI_REL.dat"));
+    std::string device = std::string(data->GetDataFilePath("DVI_REL_delta.dat"));
+    ASSERT_TRUE(hxtest::WriteFileBytes(group, "GRP_DVI_LINK=CHILD\r\nGRP_DVI_NAME=delta\r\n"
+                                              "GRP_DVI_ATTR=50397707\r\n[/DIVIDE-GRP]\r\n"
+                                              "GRP_DVI_LINK=PARENT\r\n[/DIVIDE-GRP]\r\n"
+                                              "GRP_DVI_LINK=LAST\r\n[/DIVIDE-GRP]\r\n"));
+    const std::string groupBefore = hxtest::ReadFileBytes(group);
+    const std::string deviceBefore = hxtest::ReadFileBytes(device);
+    // A bundle cut short, and files that are no bundle at all.
+    for (const char* content : {"[DIVIDE-FILE]\r\nnot a name line\r\n", "some notes\r\nof two lines\r\n", ""}) {
+        std::string bundle = folder + "broken.hme";
+        hxtest::WriteFileBytes(bundle, content);
+        g_reloads = 0;
+        CHMFileImportExportDlg dialog;
+        ScriptResult result = RunScript(dialog, {
+            Do([&] { Click(IDC_IE_IMPORT_BROWSE); }),
+            Choose("Import File", bundle),
+            ChooserGone(),
+            Do([&] { Click(IDC_IE_IMPORT); }),
+            ExpectBox("Existing device, port information file is erased.", IDYES),
+            ExpectBox("The import was a failure low", IDOK),
+            [] { return g_reloads >= 1; },
+            Do([&] {
+                EXPECT_EQ(g_reloads, 1);
+                Click(IDC_IE_CLOSE);
+            }),
+        });
+        EXPECT_TRUE(result.finished) << "stuck at step " << result.failedStep << " importing \"" << content << '"';
+        // A file that does not check out as a bundle replaces nothing.
+        EXPECT_EQ(hxtest::ReadFileBytes(group), groupBefore) << content;
+        EXPECT_EQ(hxtest::ReadFileBytes(device), deviceBefore) << content;
+    }
 }
 
 // The dialog goes while its worker runs (its owner closes): the worker is asked to stop and ends

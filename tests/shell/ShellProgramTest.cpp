@@ -370,7 +370,8 @@ TEST(ShellProgram, EmbeddingAndRegistrationStartsEndWithoutWindow)
 }
 
 // The station password is changed only with the current password and a matching confirmation; the
-// mismatch is reported before the current password is looked at.
+// mismatch is reported before the current password is looked at; an empty password, which would
+// let anyone log in, is refused. A refusal leaves the password file as it was.
 TEST(ShellProgram, ChangePasswordChecksAndStores)
 {
     Manager manager;
@@ -384,8 +385,12 @@ TEST(ShellProgram, ChangePasswordChecksAndStores)
     } cases[] = {
         {"wrong", "new1", "new2", "Sorry! passwords do not match!"},
         {"wrong", "new1", "new1", "Current password incorrect!"},
+        {"marlupe", "", "", "Sorry! the new password cannot be empty!"},
         {"marlupe", "new1", "new1", "Password updated successfully!"},
     };
+    const std::string passwordFile = Folder() + "data\\delf.dat";
+    const std::string stored = hxtest::ReadFileBytes(passwordFile);
+    ASSERT_FALSE(stored.empty());
     HWND main = manager.Main();
     PostMessageA(main, WM_COMMAND, 32799, 0);
     HWND dialog = WaitForDialog(manager.Id(), " Change password", 10000);
@@ -400,6 +405,8 @@ TEST(ShellProgram, ChangePasswordChecksAndStores)
         EXPECT_NE(DialogText(box).find(c.message), std::string::npos) << DialogText(box);
         PressButton(box, IDOK);
         ASSERT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(box); }, 5000));
+        if (strstr(c.message, "successfully") == nullptr)
+            EXPECT_EQ(hxtest::ReadFileBytes(passwordFile), stored) << c.message;
     }
     EXPECT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(dialog); }, 5000)) << "the dialog ends after a change";
     ASSERT_TRUE(manager.Logout());
