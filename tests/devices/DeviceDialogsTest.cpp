@@ -347,6 +347,24 @@ TEST_F(DeviceDialogsTest, ManualProbeFillsTheFieldsAndAddsWithTheTelnetPort)
             ClickIn(dialog, IDC_PROBE_ADD);
         }),
         BoxWith("cannot be used as a device name"),
+        // A telnet port that no connection can use is refused where it is typed.
+        Do([&] {
+            SetItemText(dialog, IDC_MANUAL_NAME, "BadPort");
+            SetItemText(dialog, IDC_MANUAL_PORT, "70000");
+            ClickIn(dialog, IDC_PROBE_ADD);
+        }),
+        BoxWith("Input a telnet port from 1 to 65535."),
+        Do([&] {
+            SetItemText(dialog, IDC_MANUAL_PORT, "0");
+            ClickIn(dialog, IDC_PROBE_ADD);
+        }),
+        BoxWith("Input a telnet port from 1 to 65535."),
+        Do([&] {
+            SetItemText(dialog, IDC_MANUAL_PORT, "ab");
+            ClickIn(dialog, IDC_PROBE_ADD);
+        }),
+        BoxWith("Input a telnet port from 1 to 65535."),
+        Do([&] { SetItemText(dialog, IDC_MANUAL_PORT, "23"); }),
         // A device file whose tree item was lost: added again, it keeps its ID, password and memo.
         Do([&] {
             DeviceInfo orphan;
@@ -371,6 +389,8 @@ TEST_F(DeviceDialogsTest, ManualProbeFillsTheFieldsAndAddsWithTheTelnetPort)
     EXPECT_STREQ(device.model, "2323");
     EXPECT_STREQ(device.ip, "127.0.0.4");
     EXPECT_EQ(TreeItem("bad/name"), nullptr);
+    EXPECT_EQ(TreeItem("BadPort"), nullptr);
+    EXPECT_FALSE(hxtest::FileExists(std::string(CHMDataManager::GetInstance()->GetDeviceFilePath(DEVICE_KIND_REL, "BadPort"))));
     DeviceInfo orphan;
     orphan.name = "Orphan";
     ASSERT_TRUE(CHMDataManager::GetInstance()->ReadDeviceSection(DEVICE_KIND_REL, &orphan));

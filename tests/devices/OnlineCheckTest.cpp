@@ -487,6 +487,7 @@ TEST_F(OnlineCheckTest, DialogStoresThePeriodAndTheTreeFollowsIt)
     EXPECT_EQ(data->GetPingCheckTime(), 125000u);
     EXPECT_EQ(tree->GetPingPeriod(), 125000u);
 
+    // A period the check does not run at is refused: what the dialog shows on is what runs.
     done = openDialog({
         Do([&] {
             EXPECT_EQ(ItemText(dialog(), IDC_OC_MINUTES), "2");
@@ -495,12 +496,31 @@ TEST_F(OnlineCheckTest, DialogStoresThePeriodAndTheTreeFollowsIt)
             SetItemText(dialog(), IDC_OC_SECONDS, "10");
             click(IDC_OC_OK);
         }),
+        box("Please enter a period of more than 10 seconds.", IDOK),
+        Do([&] {
+            EXPECT_EQ(data->GetPingCheckTime(), 125000u) << "a refused period was stored";
+            EXPECT_EQ(tree->GetPingPeriod(), 125000u);
+            SetItemText(dialog(), IDC_OC_SECONDS, "11");
+            click(IDC_OC_OK);
+        }),
     });
     EXPECT_TRUE(done);
-    EXPECT_EQ(data->GetPingCheckTime(), 10000u);
+    EXPECT_EQ(data->GetPingCheckTime(), 11000u);
+    EXPECT_EQ(tree->GetPingPeriod(), 11000u);
+    tree->SendMessage(WM_HM_PING_CHECK_CHANGED, 1, 10000);
     EXPECT_EQ(tree->GetPingPeriod(), 0u) << "10000 ms stops the check";
-    tree->SendMessage(WM_HM_PING_CHECK_CHANGED, 1, 10001);
-    EXPECT_EQ(tree->GetPingPeriod(), 10001u);
+    tree->SendMessage(WM_HM_PING_CHECK_CHANGED, 1, 11000);
+
+    // A period too short to run, stored by an older version, shows as no check.
+    data->SetPingCheckTime(10000);
+    done = openDialog({
+        Do([&] {
+            EXPECT_EQ(::IsDlgButtonChecked(dialog(), IDC_OC_CHECK), static_cast<UINT>(BST_UNCHECKED));
+            click(IDC_OC_CANCEL);
+        }),
+    });
+    EXPECT_TRUE(done);
+    data->SetPingCheckTime(11000);
 
     // Unticked: the edits are read-only, the check stops and the period stays as stored.
     done = openDialog({
@@ -512,7 +532,7 @@ TEST_F(OnlineCheckTest, DialogStoresThePeriodAndTheTreeFollowsIt)
     });
     EXPECT_TRUE(done);
     EXPECT_EQ(data->GetPingCheck(), FALSE);
-    EXPECT_EQ(data->GetPingCheckTime(), 10000u);
+    EXPECT_EQ(data->GetPingCheckTime(), 11000u);
     EXPECT_EQ(tree->GetPingPeriod(), 0u);
 
     // Cancel stores nothing.

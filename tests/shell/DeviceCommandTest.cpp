@@ -794,9 +794,33 @@ TEST_F(DeviceCommandTest, ChangeIpCarriesTheAddressThroughPortsAndCopies)
     for (const PortInfo& port : {own, other}) {
         ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "copies", port));
     }
+    StoreDevice(DEVICE_KIND_REL, "taken", "10.20.0.9");
     std::string before = hxtest::ReadFileBytes(std::string(Data()->GetDeviceFilePath(DEVICE_KIND_REL, "chip")));
     const char caption[] = "Change IP";
-    ::testing::AssertionResult done = Script({
+    // Refused as typed, each leaving the device file as it was: a port no connection can use, the
+    // address of another device.
+    auto refused = [&](BYTE last, const char* port, const std::string& message) -> std::vector<Step> {
+        return {
+            Do([last, port] {
+                ::SendDlgItemMessageA(g_dialog, IDC_CIP_NEW_ADDRESS, IPM_SETADDRESS, 0, MAKEIPADDRESS(10, 20, 0, last));
+                Type(IDC_CIP_NEW_PORT, port);
+                Press(IDC_CIP_OK);
+            }),
+            ExpectBox(message, IDOK),
+            Do([&before, message] {
+                EXPECT_EQ(hxtest::ReadFileBytes(std::string(Data()->GetDeviceFilePath(DEVICE_KIND_REL, "chip"))), before)
+                    << message;
+            }),
+        };
+    };
+    std::vector<Step> refusals;
+    for (const char* port : {"70000", "0", "abc", ""}) {
+        for (Step& step : refused(5, port, "Input a new port from 1 to 65535."))
+            refusals.push_back(step);
+    }
+    for (Step& step : refused(9, "23", "[chip/10.20.0.9] Already exist!"))
+        refusals.push_back(step);
+    std::vector<Step> steps({
         OpenedByTree(ID_DEVICE_CHANGE_IP, caption),
         Do([] {
             EXPECT_EQ(ItemText(g_dialog, IDC_CIP_PORT), "23");
@@ -809,6 +833,11 @@ TEST_F(DeviceCommandTest, ChangeIpCarriesTheAddressThroughPortsAndCopies)
         ExpectBox("Input the whole new IP address.", IDOK),
         Do([&] {
             EXPECT_EQ(hxtest::ReadFileBytes(std::string(Data()->GetDeviceFilePath(DEVICE_KIND_REL, "chip"))), before);
+        }),
+    });
+    steps.insert(steps.end(), refusals.begin(), refusals.end());
+    steps.insert(steps.end(), {
+        Do([&] {
             ::SendDlgItemMessageA(g_dialog, IDC_CIP_NEW_ADDRESS, IPM_SETADDRESS, 0, MAKEIPADDRESS(10, 20, 0, 5));
             Type(IDC_CIP_NEW_PORT, "2424");
             Press(IDC_CIP_OK);
@@ -816,6 +845,7 @@ TEST_F(DeviceCommandTest, ChangeIpCarriesTheAddressThroughPortsAndCopies)
         ExpectBox("Device IP Address update successfully!", IDOK),
         Gone(),
     });
+    ::testing::AssertionResult done = Script(steps);
     EXPECT_TRUE(done);
     DeviceInfo stored;
     stored.name = "chip";
@@ -1025,6 +1055,79 @@ TEST_F(DeviceCommandTest, NtServerListIsEditedAndApplied)
     EXPECT_EQ(std::string(second->benable), "8");
     CHMDataManager::FreePortList(&servers);
     EXPECT_EQ(StoredTitles(DEVICE_KIND_NT, "n2"), (Texts{"keep"}));
+}
+
+// A telnet port stored before ports were checked is no port: Telnet connects to 23 and the log
+// says why.
+TEST_F(DeviceCommandTest, TelnetOfAStoredPortThatIsNoneConnectsTo23AndSaysSo)
+{
+    DeviceInfo device;
+    device.name = "oldport";
+    device.ip = "10.15.0.1";
+    ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
+    DeviceInfo stored;
+    stored.name = "oldport";
+    ASSERT_TRUE(Data()->ReadDeviceSection(DEVICE_KIND_REL, &stored));
+    stored.model = "70000";
+    ASSERT_TRUE(Data()->WriteDeviceSection(DEVICE_KIND_REL, &stored));
+    int sessions = Console()->GetSessionCount();
+    TreeCommand(ID_DEVICE_TELNET);
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return Console()->GetSessionCount() > sessions; }, 20000));
+    RecordingSession* session = Session(Console()->GetSessionCount() - 1);
+    EXPECT_EQ(std::string(session->m_address), "10.15.0.1");
+    EXPECT_EQ(session->m_port, 23);
+    std::string log = ManagerLog();
+    EXPECT_NE(log.find("[oldport] Stored telnet port \"70000\" is not a port: connecting to 23\n"), std::string::npos)
+        << log;
+}
+
+// A server address is four numbers 0-255 or nothing: anything else is refused by Add and Modify,
+// and Apply stores only what was taken.
+TEST_F(DeviceCommandTest, NtServerAddressMustBeAnAddress)
+{
+    StoreDevice(DEVICE_KIND_NT, "na", "");
+    Tree()->GetTree().SelectItem(Tree()->GetNtItem());
+    DeviceInfo ntDevice;
+    ntDevice.name = "na";
+    ASSERT_TRUE(Tree()->AddDevice(ntDevice, HM_NODE_NT));
+    Tree()->GetTree().SendMessage(TVM_ENDEDITLABELNOW, TRUE, 0);
+    const char kRefusal[] = "Input server IP address like 192.168.0.1";
+    std::vector<Step> steps = {OpenedByTree(ID_DEVICE_ADD_SERVER, "NT Device - Add Server")};
+    for (const char* bad : {"not an ip!!", "999.1.2.3", "1.2.3", "10.0.0.1 x"}) {
+        steps.push_back(Do([bad] {
+            Type(IDC_NTS_TITLE, "s");
+            Type(IDC_NTS_ADDRESS, bad);
+            Press(IDC_NTS_ADD);
+        }));
+        steps.push_back(ExpectBox(kRefusal, IDOK));
+    }
+    steps.insert(steps.end(), {
+        Do([] {
+            EXPECT_EQ(Column(IDC_NTS_SERVERS, 0), Texts{});
+            Type(IDC_NTS_TITLE, "s");
+            Type(IDC_NTS_ADDRESS, "10.16.0.1");
+            Press(IDC_NTS_ADD);
+        }),
+        Do([] {
+            EXPECT_EQ(Column(IDC_NTS_SERVERS, 1), Texts{"10.16.0.1"});
+            ClickRow(IDC_NTS_SERVERS, 0);
+            Type(IDC_NTS_ADDRESS, "10.16.0.256");
+            Press(IDC_NTS_MODIFY);
+        }),
+        ExpectBox(kRefusal, IDOK),
+        Do([] {
+            EXPECT_EQ(Column(IDC_NTS_SERVERS, 1), Texts{"10.16.0.1"});
+            Press(IDC_NTS_APPLY);
+        }),
+        Do([] { Press(IDC_NTS_CLOSE); }),
+        Gone(),
+    });
+    EXPECT_TRUE(Script(steps));
+    CPtrList servers;
+    ASSERT_TRUE(Data()->GetPortList(DEVICE_KIND_NT, "na", &servers));
+    ASSERT_EQ(servers.GetCount(), 1);
+    EXPECT_EQ(std::string(static_cast<PortInfo*>(servers.GetHead())->server_ip), "10.16.0.1");
+    CHMDataManager::FreePortList(&servers);
 }
 
 int main(int argc, char** argv)

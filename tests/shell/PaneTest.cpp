@@ -19,6 +19,7 @@
 #include "manager/telnet/session/HMConsoleSession.h"
 #include "manager/telnet/console/HMConsoleView.h"
 #include "res/HollixManager/resource.h"
+#include "tests/dialogs/DialogDriver.h"
 #include "tests/harness/HxTest.h"
 #include "tests/shell/FrameKit.h"
 #include "tests/shell/RecordingSession.h"
@@ -242,37 +243,196 @@ TEST_F(PaneTest, MovedBranchKeepsItsDevicesAndIsStored)
     EXPECT_TRUE(DeviceFileExists(DEVICE_KIND_REL, "d1"));
 }
 
-// A pasted name may hold characters the key filter keeps out; the rename refuses it and the
-// edit stays open, and a good name then renames the device file.
-TEST_F(PaneTest, RenameRefusesNamesThatCannotBeFileNames)
+namespace {
+
+std::function<void()> g_later;
+
+void CALLBACK RunLater(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    ::KillTimer(nullptr, timer);
+    std::function<void()> action = g_later;
+    action();
+}
+
+// A step that has the action run from this thread's own loop, as a posted message is: a box that
+// it opens is then answered by the steps after it.
+dlgtest::Step Later(std::function<void()> action)
+{
+    return dlgtest::Do([action] {
+        g_later = action;
+        ::SetTimer(nullptr, 0, 0, RunLater);
+    });
+}
+
+std::string DeviceBytes(int kind, const char* name)
+{
+    return hxtest::ReadFileBytes(static_cast<const char*>(Data()->GetDeviceFilePath(kind, name)));
+}
+
+std::string GroupBytes(int kind)
+{
+    return hxtest::ReadFileBytes(static_cast<const char*>(Data()->GetGroupFilePath(kind)));
+}
+
+} // namespace
+
+// A label that cannot be a device name (typed past the key filter, by paste) or that another item
+// of the branch has is refused with one message, once, whether Enter or the tree itself ends the
+// edit; the item and its file stay as they were. Blanks alone keep the edit open.
+TEST_F(PaneTest, RenameRefusesNamesThatCannotBeFileNamesOrAreTaken)
 {
     g_frame->LoginOK();
-    DeviceInfo device;
-    device.name = "r3";
-    device.ip = "10.0.0.3";
-    ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
+    for (const char* name : {"r3", "r4"}) {
+        DeviceInfo device;
+        device.name = name;
+        device.ip = name[1] == '3' ? "10.0.0.3" : "10.0.0.4";
+        ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
+    }
     HTREEITEM item = Find("r3");
     CTreeCtrlEx& tree = Tree()->GetTree();
-    for (const char* bad : {"..\\evil", "a/b", "x:y", "  "}) {
+    const std::string stored = DeviceBytes(DEVICE_KIND_REL, "r3");
+    const std::string groups = GroupBytes(DEVICE_KIND_REL);
+    auto openEdit = [&](const char* text) {
         Select(item);
         tree.SetFocus();
         HWND edit = reinterpret_cast<HWND>(tree.SendMessage(TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(item)));
         ASSERT_NE(edit, nullptr);
-        ::SetWindowTextA(edit, bad);
-        MSG enter = KeyMessage(edit, VK_RETURN);
-        EXPECT_TRUE(Tree()->PreTranslateMessage(&enter));
-        EXPECT_NE(tree.SendMessage(TVM_GETEDITCONTROL, 0, 0), 0) << bad << ": the edit must stay open";
-        CancelEdit();
-        EXPECT_EQ(std::string(tree.GetItemText(item)), "r3");
+        ::SetWindowTextA(edit, text);
+    };
+    auto enter = [&] {
+        HWND edit = reinterpret_cast<HWND>(tree.SendMessage(TVM_GETEDITCONTROL, 0, 0));
+        ::PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 1);
+    };
+    auto treeEnds = [&] { tree.SendMessage(TVM_ENDEDITLABELNOW, FALSE, 0); };
+    const std::string tooLong(260, 'n');
+    struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"x\\..\\..\\pwned", "[x\\..\\..\\pwned/10.0.0.3] This name cannot be used as a device name!"},
+        {"a/b", "[a/b/10.0.0.3] This name cannot be used as a device name!"},
+        {"x:y", "This name cannot be used as a device name!"},
+        {tooLong, "This name cannot be used as a device name!"},
+        {"r4", "Already exist!"},
+    };
+    for (const auto& c : cases) {
+        for (bool byEnter : {true, false}) {
+            bool done = dlgtest::RunSteps({
+                Later([&] {
+                    openEdit(c.text.c_str());
+                    if (byEnter)
+                        enter();
+                    else
+                        treeEnds();
+                }),
+                dlgtest::ExpectBox(c.message, IDOK),
+                dlgtest::PostedHandled(),
+                dlgtest::NoBoxFor(500),
+            });
+            EXPECT_TRUE(done) << c.text << (byEnter ? " by Enter" : " by the tree");
+            EXPECT_EQ(tree.SendMessage(TVM_GETEDITCONTROL, 0, 0), 0) << c.text;
+            CancelEdit();
+            EXPECT_EQ(std::string(tree.GetItemText(item)), "r3") << c.text;
+        }
     }
-    EXPECT_TRUE(DeviceFileExists(DEVICE_KIND_REL, "r3"));
-    HWND edit = reinterpret_cast<HWND>(tree.SendMessage(TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(item)));
-    ::SetWindowTextA(edit, "  good ");
-    MSG enter = KeyMessage(edit, VK_RETURN);
-    Tree()->PreTranslateMessage(&enter);
+    EXPECT_EQ(DeviceBytes(DEVICE_KIND_REL, "r3"), stored);
+    EXPECT_EQ(GroupBytes(DEVICE_KIND_REL), groups);
+
+    openEdit("  ");
+    MSG blank = KeyMessage(reinterpret_cast<HWND>(tree.SendMessage(TVM_GETEDITCONTROL, 0, 0)), VK_RETURN);
+    EXPECT_TRUE(Tree()->PreTranslateMessage(&blank));
+    EXPECT_NE(tree.SendMessage(TVM_GETEDITCONTROL, 0, 0), 0) << "blanks alone must keep the edit open";
+    CancelEdit();
+
+    openEdit("  good ");
+    MSG good = KeyMessage(reinterpret_cast<HWND>(tree.SendMessage(TVM_GETEDITCONTROL, 0, 0)), VK_RETURN);
+    Tree()->PreTranslateMessage(&good);
     EXPECT_EQ(std::string(tree.GetItemText(item)), "good");
     EXPECT_TRUE(DeviceFileExists(DEVICE_KIND_REL, "good"));
     EXPECT_FALSE(DeviceFileExists(DEVICE_KIND_REL, "r3"));
+}
+
+// A group label takes what the key filter keeps out neither from a paste: it is dropped.
+TEST_F(PaneTest, GroupLabelDropsWhatNoKeyMayType)
+{
+    g_frame->LoginOK();
+    Select(Find("Devices"));
+    Tree()->NewGroup();
+    HTREEITEM group = Find("New Device Group");
+    ASSERT_NE(group, nullptr);
+    CTreeCtrlEx& tree = Tree()->GetTree();
+    HWND edit = reinterpret_cast<HWND>(tree.SendMessage(TVM_GETEDITCONTROL, 0, 0));
+    ASSERT_NE(edit, nullptr);
+    ::SetWindowTextA(edit, " a\\b|c<d>\"e:f*g?h/i ");
+    MSG enter = KeyMessage(edit, VK_RETURN);
+    EXPECT_TRUE(Tree()->PreTranslateMessage(&enter));
+    EXPECT_EQ(std::string(tree.GetItemText(group)), "abcdefghi");
+    EXPECT_NE(GroupBytes(DEVICE_KIND_REL).find("GRP_DVI_NAME=abcdefghi\r\n"), std::string::npos);
+
+    // The tree ending the edit itself follows the same rule.
+    tree.SendMessage(TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(group));
+    edit = reinterpret_cast<HWND>(tree.SendMessage(TVM_GETEDITCONTROL, 0, 0));
+    ASSERT_NE(edit, nullptr);
+    ::SetWindowTextA(edit, "x\\y");
+    tree.SendMessage(TVM_ENDEDITLABELNOW, FALSE, 0);
+    EXPECT_EQ(std::string(tree.GetItemText(group)), "xy");
+}
+
+// A group file that could not be read when the tree was built (another program held it) is said
+// once and never saved over: after the changes of that session and the logout it holds what it held.
+TEST_F(PaneTest, AGroupFileThatCouldNotBeReadIsNeverSavedOver)
+{
+    g_frame->LoginOK();
+    Select(Find("Devices"));
+    Tree()->NewGroup();
+    CancelEdit();
+    DeviceInfo device;
+    device.name = "kept";
+    device.ip = "10.0.7.1";
+    ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
+    Tree()->MoveBranch(Find("kept"), Find("New Device Group"));
+    g_frame->Logout();
+    const std::string real = GroupBytes(DEVICE_KIND_REL);
+    const std::string nt = GroupBytes(DEVICE_KIND_NT);
+    ASSERT_NE(real.find("GRP_DVI_NAME=kept"), std::string::npos);
+
+    std::string path = static_cast<const char*>(Data()->GetGroupFilePath(DEVICE_KIND_REL));
+    HANDLE holder = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    bool done = dlgtest::RunSteps({
+        Later([] { g_frame->LoginOK(); }),
+        dlgtest::ExpectBox("[GRP_DVI_REL.dat] The group file could not be read!", IDOK),
+        dlgtest::PostedHandled(),
+        dlgtest::NoBoxFor(300),
+    });
+    EXPECT_TRUE(done);
+    ASSERT_TRUE(g_frame->IsLoggedIn());
+    EXPECT_EQ(Find("kept"), nullptr);
+    Select(Find("Devices"));
+    Tree()->NewGroup();
+    CancelEdit();
+    g_frame->Logout();
+    ::CloseHandle(holder);
+    EXPECT_EQ(GroupBytes(DEVICE_KIND_REL), real);
+    EXPECT_EQ(GroupBytes(DEVICE_KIND_NT), nt);
+    EXPECT_TRUE(DeviceFileExists(DEVICE_KIND_REL, "kept"));
+    std::string log = static_cast<const char*>(Data()->GetLogFilePath(CTime::GetCurrentTime()));
+    std::string stored = hxtest::ReadFileBytes(log);
+    std::string logged;
+    for (size_t start = 0; start < stored.size();) {
+        size_t end = stored.find("\r\n", start);
+        if (end == std::string::npos)
+            end = stored.size();
+        logged += static_cast<const char*>(DecryptString(stored.substr(start, end - start).c_str()));
+        logged += "\n";
+        start = end + 2;
+    }
+    EXPECT_NE(logged.find("Group file could not be read, kept unchanged: " + path), std::string::npos) << logged;
+
+    // Readable again, it brings the device back where it was.
+    g_frame->LoginOK();
+    ASSERT_NE(Find("kept"), nullptr);
+    EXPECT_EQ(Tree()->GetTree().GetParentItem(Find("kept")), Find("New Device Group"));
 }
 
 // The port list keeps no pointer into a list that went, nor a row number of another device.
@@ -395,6 +555,65 @@ TEST_F(PaneTest, MemoOfAnUnreadablePortSavesNothing)
     target.kind = DEVICE_KIND_REL;
     RunMemoDialog(target, [](HWND dialog) { ::SetDlgItemTextA(dialog, IDC_MEMO_EDIT, "text"); });
     EXPECT_FALSE(DeviceFileExists(DEVICE_KIND_REL, "nobody"));
+}
+
+// A port memo is stored where its port is: a real device's port with its copies in virtual
+// devices, a virtual device's copy, an NT device's server in that NT device's own file; the pane
+// then shows it.
+TEST_F(PaneTest, PortMemoIsStoredForEachKindOfDevice)
+{
+    StoreDevice(DEVICE_KIND_REL, "pm", "10.0.8.1");
+    StorePort("pm", "10.0.8.1", "console");
+    StoreDevice(DEVICE_KIND_VTL, "pv", "");
+    PortInfo copy;
+    copy.Reset();
+    copy.benable = "1";
+    copy.destport = "4001";
+    copy.porttitle = "console";
+    copy.device_ip = "10.0.8.1";
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "pv", copy));
+    StoreDevice(DEVICE_KIND_NT, "pn", "");
+    PortInfo server;
+    server.Reset();
+    server.benable = "8";
+    server.run_proto = "3";
+    server.porttitle = "srv";
+    server.server_ip = "10.0.8.9";
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_NT, "pn", server));
+    g_frame->LoginOK();
+    struct {
+        int kind;
+        const char* device;
+        const char* ip;
+        const char* title;
+        const char* memo;
+    } cases[] = {
+        {3, "pm", "10.0.8.1", "console", "real"},
+        {4, "pv", "10.0.8.1", "console", "virtual"},
+        {5, "pn", "", "srv", "nt"},
+    };
+    for (const auto& c : cases) {
+        MemoTarget target;
+        target.kind = c.kind;
+        target.deviceName = c.device;
+        target.deviceIp = c.ip;
+        target.portTitle = c.title;
+        RunMemoDialog(target, [&](HWND dialog) { ::SetDlgItemTextA(dialog, IDC_MEMO_EDIT, c.memo); });
+        PortInfo port;
+        port.Reset();
+        port.porttitle = c.title;
+        ASSERT_TRUE(Data()->ReadPort(c.kind - 3, c.device, &port)) << c.device;
+        EXPECT_EQ(std::string(port.memo), c.memo) << c.device;
+        EXPECT_EQ(std::string(port.device_ip), c.ip) << c.device;
+        Memo()->SendMessage(WM_HM_SHOW_MEMO, reinterpret_cast<WPARAM>(&target), 0);
+        EXPECT_EQ(std::string(Memo()->GetShownText()), c.memo) << c.device;
+    }
+    PortInfo stored;
+    stored.Reset();
+    stored.porttitle = "srv";
+    ASSERT_TRUE(Data()->ReadPort(DEVICE_KIND_NT, "pn", &stored));
+    EXPECT_EQ(std::string(stored.server_ip), "10.0.8.9");
+    EXPECT_EQ(std::string(stored.run_proto), "3");
 }
 
 TEST_F(PaneTest, SplitterPaneHoldsSeveralViewsOneShown)
@@ -530,6 +749,71 @@ TEST_F(PaneTest, PortTitleEditedInPlace)
     list->SetFocus();
     ports->PreTranslateMessage(&f2);
     EXPECT_EQ(::GetFocus(), list->GetSafeHwnd());
+}
+
+// The list's own editor never opens on the "No" column, whose text nothing keeps. A server cell
+// takes a port from 1 to 65535 or an address of four numbers 0-255, or nothing; anything else is
+// refused with one message and stores nothing.
+TEST_F(PaneTest, PortCellsRefuseWhatNoConnectionCanUse)
+{
+    StoreDevice(DEVICE_KIND_REL, "sv", "10.0.3.9");
+    StorePort("sv", "10.0.3.9", "a");
+    g_frame->LoginOK();
+    DeviceInfo device;
+    device.name = "sv";
+    CHMPortView* ports = Ports();
+    ports->SendMessage(WM_HM_SHOW_PORTS, reinterpret_cast<WPARAM>(&device), HM_PORT_FLAGS_REAL);
+    CListCtrl* list = static_cast<CListCtrl*>(ports->GetDlgItem(IDC_PORT_LIST));
+    list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_EQ(ports->GetSelectedRow(), 0);
+    list->SetFocus();
+    EXPECT_EQ(list->SendMessage(LVM_EDITLABELA, 0, 0), 0) << "an editor opened on the No column";
+
+    const std::string before = DeviceBytes(DEVICE_KIND_REL, "sv");
+    const char kPort[] = "Input a server port from 1 to 65535!";
+    const char kAddress[] = "Input a server IP address such as 192.168.0.1!";
+    struct {
+        UINT command;
+        const char* text;
+        const char* refusal;   // null: taken
+    } cases[] = {
+        {ID_PORT_SET_SERVER_PORT, "70000", kPort},
+        {ID_PORT_SET_SERVER_PORT, "abc", kPort},
+        {ID_PORT_SET_SERVER_PORT, "0", kPort},
+        {ID_PORT_SET_SERVER_PORT, "-1", kPort},
+        {ID_PORT_SET_SERVER_IP, "999.1.2.3 junk", kAddress},
+        {ID_PORT_SET_SERVER_IP, "999.1.2.3", kAddress},
+        {ID_PORT_SET_SERVER_IP, "1.2.3", kAddress},
+        {ID_PORT_SET_SERVER_IP, "1.2.3.4.5", kAddress},
+        {ID_PORT_SET_SERVER_IP, "1..3.4", kAddress},
+        {ID_PORT_SET_SERVER_PORT, "65535", nullptr},
+        {ID_PORT_SET_SERVER_IP, "10.0.3.20", nullptr},
+        {ID_PORT_SET_SERVER_IP, "", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::vector<dlgtest::Step> steps = {Later([&] {
+            g_frame->SetActiveView(ports, FALSE);
+            g_frame->SendMessage(WM_COMMAND, c.command, 0);
+            HWND editor = ::GetFocus();
+            ASSERT_NE(editor, list->GetSafeHwnd()) << "no editor opened";
+            ::SetWindowTextA(editor, c.text);
+            ::PostMessageA(editor, WM_KEYDOWN, VK_RETURN, 1);
+        })};
+        if (c.refusal != nullptr)
+            steps.push_back(dlgtest::ExpectBox(c.refusal, IDOK));
+        steps.push_back(dlgtest::PostedHandled());
+        steps.push_back(dlgtest::NoBoxFor(300));
+        EXPECT_TRUE(dlgtest::RunSteps(steps)) << c.text;
+        if (c.refusal != nullptr)
+            EXPECT_EQ(DeviceBytes(DEVICE_KIND_REL, "sv"), before) << c.text;
+    }
+    PortInfo port;
+    port.Reset();
+    port.porttitle = "a";
+    ASSERT_TRUE(Data()->ReadPort(DEVICE_KIND_REL, "sv", &port));
+    EXPECT_EQ(std::string(port.destport), "65535");
+    EXPECT_EQ(std::string(port.server_ip), "");
+    EXPECT_EQ(std::string(list->GetItemText(0, 5)), "65535");
 }
 
 // A port opens in the console pane unless it is disabled or has no TCP port; a memo "EXTEND"

@@ -61,6 +61,16 @@ void Button(DWORD flags)
     ::SendInput(1, &input, sizeof input);
 }
 
+void Key(WORD key, bool up)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(key, 0));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    ::SendInput(1, &input, sizeof input);
+}
+
 class TreeDragTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -85,6 +95,7 @@ protected:
 
     void TearDown() override
     {
+        Key(VK_CONTROL, true);
         Button(MOUSEEVENTF_LEFTUP);
         hxtest::PumpMessages(100);
         if (g_frame->IsLoggedIn())
@@ -273,4 +284,40 @@ TEST_F(TreeDragTest, CursorBelowTheTreeScrollsToAnUnseenTarget)
     ASSERT_TRUE(HoverOver("New Device Group"));
     Drop();
     EXPECT_EQ(ParentOf("s00"), "New Device Group");
+}
+
+// Ctrl pressed during a drag opens or closes the target once a press, however many ticks it is
+// held down.
+TEST_F(TreeDragTest, CtrlTogglesTheTargetOncePerPress)
+{
+    NewGroupIn(Tree()->GetRealItem());
+    AddRealDevice("inside", "10.52.0.1");
+    Tree()->MoveBranch(Find("inside"), Find("New Device Group"));
+    AddRealDevice("d5", "10.52.0.2");
+    Control().Expand(Find("New Device Group"), TVE_COLLAPSE);
+    auto expanded = [] { return (Control().GetItemState(Find("New Device Group"), TVIS_EXPANDED) & TVIS_EXPANDED) != 0; };
+    ASSERT_FALSE(expanded());
+    StartDrag("d5");
+    ASSERT_TRUE(HoverOver("New Device Group"));
+    for (bool open : {true, false}) {
+        Key(VK_CONTROL, false);
+        EXPECT_TRUE(hxtest::WaitUntil([] { return ::GetKeyState(VK_CONTROL) < 0; }, 5000)) << "Ctrl did not come";
+        EXPECT_TRUE(hxtest::WaitUntil([&] { return expanded() == open; }, 5000)) << "Ctrl did not toggle to " << open;
+        // Held for some twenty ticks of the drag, it keeps the target as it made it.
+        bool steady = true;
+        DWORD start = ::GetTickCount();
+        while (::GetTickCount() - start < 500) {
+            hxtest::PumpMessages(10);
+            steady = steady && expanded() == open;
+        }
+        EXPECT_TRUE(steady) << "the target flips while Ctrl is held";
+        Key(VK_CONTROL, true);
+        EXPECT_TRUE(hxtest::WaitUntil([] { return ::GetKeyState(VK_CONTROL) >= 0; }, 5000));
+        hxtest::PumpMessages(200);   // some ticks of the drag see the key up
+    }
+    Button(MOUSEEVENTF_RIGHTDOWN);
+    Button(MOUSEEVENTF_RIGHTUP);
+    EXPECT_TRUE(hxtest::WaitUntil(
+        [] { return Control().SendMessage(TVM_GETNEXTITEM, TVGN_DROPHILITE, 0) == 0; }, 5000));
+    EXPECT_EQ(ParentOf("d5"), "Devices");
 }
