@@ -378,8 +378,9 @@ TEST_F(PaneTest, GroupLabelDropsWhatNoKeyMayType)
     EXPECT_EQ(std::string(tree.GetItemText(group)), "xy");
 }
 
-// A group file that could not be read when the tree was built (another program held it) is said
-// once and never saved over: after the changes of that session and the logout it holds what it held.
+// A group file that could not be read when the tree was built (another program held it for a
+// while) is said once and never saved over: after the changes of that session and the logout it
+// holds what it held.
 TEST_F(PaneTest, AGroupFileThatCouldNotBeReadIsNeverSavedOver)
 {
     g_frame->LoginOK();
@@ -405,14 +406,15 @@ TEST_F(PaneTest, AGroupFileThatCouldNotBeReadIsNeverSavedOver)
         dlgtest::PostedHandled(),
         dlgtest::NoBoxFor(300),
     });
+    ::CloseHandle(holder);
     EXPECT_TRUE(done);
     ASSERT_TRUE(g_frame->IsLoggedIn());
     EXPECT_EQ(Find("kept"), nullptr);
+    // The file is free again: changes and the logout could write it now.
     Select(Find("Devices"));
     Tree()->NewGroup();
     CancelEdit();
     g_frame->Logout();
-    ::CloseHandle(holder);
     EXPECT_EQ(GroupBytes(DEVICE_KIND_REL), real);
     EXPECT_EQ(GroupBytes(DEVICE_KIND_NT), nt);
     EXPECT_TRUE(DeviceFileExists(DEVICE_KIND_REL, "kept"));
