@@ -806,8 +806,9 @@ TEST_F(PaneTest, PortCellsRefuseWhatNoConnectionCanUse)
         steps.push_back(dlgtest::PostedHandled());
         steps.push_back(dlgtest::NoBoxFor(300));
         EXPECT_TRUE(dlgtest::RunSteps(steps)) << c.text;
-        if (c.refusal != nullptr)
+        if (c.refusal != nullptr) {
             EXPECT_EQ(DeviceBytes(DEVICE_KIND_REL, "sv"), before) << c.text;
+        }
     }
     PortInfo port;
     port.Reset();

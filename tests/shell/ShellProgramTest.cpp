@@ -405,8 +405,9 @@ TEST(ShellProgram, ChangePasswordChecksAndStores)
         EXPECT_NE(DialogText(box).find(c.message), std::string::npos) << DialogText(box);
         PressButton(box, IDOK);
         ASSERT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(box); }, 5000));
-        if (strstr(c.message, "successfully") == nullptr)
+        if (strstr(c.message, "successfully") == nullptr) {
             EXPECT_EQ(hxtest::ReadFileBytes(passwordFile), stored) << c.message;
+        }
     }
     EXPECT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(dialog); }, 5000)) << "the dialog ends after a change";
     ASSERT_TRUE(manager.Logout());
