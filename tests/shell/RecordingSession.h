@@ -19,7 +19,7 @@ public:
     BOOL Start() override { return TRUE; }
     BOOL IsRunning() override { return TRUE; }
     void PostQuit() override {}
-    void Stop() override {}
+    BOOL Stop() override { return TRUE; }
     HWND GetWindow() override { return nullptr; }
     CString GetAddress() override { return m_address; }
     CString GetTitle() override { return m_title; }

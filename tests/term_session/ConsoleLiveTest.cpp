@@ -215,7 +215,7 @@ TEST_F(ConsoleLiveTest, ConnectOpensOneWindowAndAgainOnlyFocuses)
     EXPECT_EQ(Console()->GetSessionCount(), 0);
     EXPECT_FALSE(IsWindow(window));
     EXPECT_TRUE(hxtest::WaitUntil([&] { return ThreadCount() <= before; }, kWaitMs)) << ThreadCount() << " " << before;
-    EXPECT_EQ(ManagerLog().find("ended by force"), std::string::npos);
+    EXPECT_EQ(ManagerLog().find("did not end in time"), std::string::npos);
 }
 
 TEST_F(ConsoleLiveTest, CommandSenderKeysReachEverySessionWithTheirOwnModifiers)

@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     std::printf("escape-heavy output to one shown session     %8.1f MB/s (%s)\n", sent / seconds,
                 reply.find('R') != std::string::npos ? "reply seen" : "no reply");
     session->PostQuit();
-    session->Stop();
-    delete session;
+    if (session->Stop())
+        delete session;
     return 0;
 }

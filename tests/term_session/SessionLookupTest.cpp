@@ -88,7 +88,7 @@ TEST_F(SessionLookupTest, QuitWhileItsBoxIsOpenEndsTheSession)
     EXPECT_FALSE(s->IsRunning());
     EXPECT_FALSE(IsWindow(box));
     EXPECT_FALSE(window != nullptr && IsWindow(window));
-    EXPECT_FALSE(shelltest::LogHas(hxtest::ProgramFolder(), "ended by force"));
+    EXPECT_FALSE(shelltest::LogHas(hxtest::ProgramFolder(), "did not end in time"));
 }
 
 } // namespace

@@ -23,7 +23,8 @@ struct SessionDeleter {
     {
         if (s->IsRunning()) {
             s->PostQuit();
-            s->Stop();
+            if (!s->Stop())
+                return;   // left to end by itself: deleting it under its thread would crash
         }
         delete s;
     }

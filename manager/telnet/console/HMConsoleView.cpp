@@ -55,18 +55,34 @@ CHMConsoleView::CHMConsoleView() : CFormView(IDD_CONSOLE_VIEW)
 {
 }
 
+// What is still detached at the end is left to the process's end: deleting a session under its
+// running thread would crash, and ending the thread by force could leave a lock held.
 CHMConsoleView::~CHMConsoleView()
 {
-    POSITION pos = m_sessionList.GetHeadPosition();
-    while (pos != nullptr) {
-        IHMConsoleSession* session = static_cast<IHMConsoleSession*>(m_sessionList.GetNext(pos));
-        if (session->IsRunning()) {
-            session->PostQuit();
-            session->Stop();
-        }
+    CloseAll();
+    ReapDetached();
+}
+
+// A stopped session is deleted once its thread has ended; until then it is kept aside.
+void CHMConsoleView::EndSession(IHMConsoleSession* session)
+{
+    if (session->Stop())
         delete session;
+    else
+        m_detached.AddTail(session);
+}
+
+void CHMConsoleView::ReapDetached()
+{
+    POSITION pos = m_detached.GetHeadPosition();
+    while (pos != nullptr) {
+        POSITION current = pos;
+        IHMConsoleSession* session = static_cast<IHMConsoleSession*>(m_detached.GetNext(pos));
+        if (session->IsRunning())
+            continue;
+        delete session;
+        m_detached.RemoveAt(current);
     }
-    m_sessionList.RemoveAll();
 }
 
 IHMConsoleSession* CHMConsoleView::GetSession(int index)
@@ -230,11 +246,8 @@ void CHMConsoleView::CloseAll()
     POSITION pos = m_sessionList.GetHeadPosition();
     while (pos != nullptr)
         static_cast<IHMConsoleSession*>(m_sessionList.GetNext(pos))->PostQuit();
-    while (!m_sessionList.IsEmpty()) {
-        IHMConsoleSession* session = static_cast<IHMConsoleSession*>(m_sessionList.RemoveHead());
-        session->Stop();
-        delete session;
-    }
+    while (!m_sessionList.IsEmpty())
+        EndSession(static_cast<IHMConsoleSession*>(m_sessionList.RemoveHead()));
 }
 
 LRESULT CHMConsoleView::OnCloseAll(WPARAM, LPARAM)
@@ -401,6 +414,7 @@ LRESULT CHMConsoleView::OnKeyUpAll(WPARAM wParam, LPARAM lParam)
 
 void CHMConsoleView::OnTimer(UINT_PTR)
 {
+    ReapDetached();
     if (m_arranging)
         return;
     POSITION pos = m_sessionList.GetHeadPosition();

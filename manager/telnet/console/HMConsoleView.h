@@ -19,6 +19,8 @@ public:
     void OnDraw(CDC* dc) override;
 
     int GetSessionCount() const { return static_cast<int>(m_sessionList.GetCount()); }
+    // Sessions that did not end in time when stopped, kept until their threads end by themselves.
+    int GetDetachedCount() const { return static_cast<int>(m_detached.GetCount()); }
     IHMConsoleSession* GetSession(int index);
     void OpenExternalTerminal(CString address, CString port);
     // The request's title, made unique among the open sessions ("T", "T (1)", "T (2)"...).
@@ -53,8 +55,11 @@ private:
     void Tile(BOOL horizontal);
     void ForwardKey(UINT message, WPARAM wParam, LPARAM lParam);
     void SetAllForeground(COLORREF colour);
+    void EndSession(IHMConsoleSession* session);
+    void ReapDetached();
 
     CPtrList m_sessionList;   // IHMConsoleSession*, owned, in the order they were opened
+    CPtrList m_detached;      // IHMConsoleSession*, owned, stopped but still running
     int m_arranging = 0;
     int m_titleCounter = 0;
 };

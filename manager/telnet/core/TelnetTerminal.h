@@ -197,6 +197,10 @@ struct TermState {
     unsigned long caretBlinkTime = 500;  // the system's caret blink time, ms
     bool visualBellTimed = false;
     unsigned long visualBellStart = 0;
+    // The scrolls of the live screen since the last update, while they all moved one region the
+    // same way: the update moves the drawn pixels alike and draws only the rows that came in.
+    int drawnScrollTop = 0, drawnScrollBottom = 0, drawnScrollLines = 0;
+    bool drawnScrollMixed = false;
 };
 
 // Cursor kinds and the drawing bits of a drawn-cell word.
@@ -339,6 +343,9 @@ private:
 
     // Drawing (TelnetTerminalPaint.cpp).
     void PaintRow(void* dc, int row, int cursorCol, int cursorRow, int cursorKind, bool screenReverse);
+    void NoteScroll(int top, int bottom, int lines);
+    void ForgetScroll();
+    void MoveDrawnRows(void* dc);
     bool CellSelected(int y, int x) const;
     unsigned long Now() const;
 

@@ -5,6 +5,7 @@
 #include "manager/telnet/core/TermSession.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -58,9 +59,76 @@ void CTelnetTerminal::Update()
         const int sb = ScrollbackLength();
         m_session->SetScrollBar(sb + st.rows, sb + st.dispOffset, st.rows);
     }
+    MoveDrawnRows(dc);
     Paint(dc);
     m_session->SetCaretCell(st.curX, st.curY - st.dispOffset);
     m_session->ReleaseDrawingContext(dc);
+}
+
+void CTelnetTerminal::NoteScroll(int top, int bottom, int lines)
+{
+    TermState& st = *m_st;
+    if (st.drawnScrollMixed)
+        return;
+    if (st.dispOffset != 0) {
+        st.drawnScrollMixed = true;
+        return;
+    }
+    if (st.drawnScrollLines == 0) {
+        st.drawnScrollTop = top;
+        st.drawnScrollBottom = bottom;
+        st.drawnScrollLines = lines;
+        return;
+    }
+    const bool sameWay = (lines > 0) == (st.drawnScrollLines > 0);
+    if (top != st.drawnScrollTop || bottom != st.drawnScrollBottom || !sameWay) {
+        st.drawnScrollMixed = true;
+        return;
+    }
+    // Beyond the region's height the count only has to stay beyond it.
+    const int region = bottom - top + 1;
+    st.drawnScrollLines = std::max(std::min(st.drawnScrollLines + lines, region), -region);
+}
+
+void CTelnetTerminal::ForgetScroll()
+{
+    m_st->drawnScrollLines = 0;
+    m_st->drawnScrollMixed = false;
+}
+
+// Moving the drawn pixels and the display copy by the same rows keeps them in step whatever the
+// model did; when the move matches the model, only the rows that came in differ afterwards.
+void CTelnetTerminal::MoveDrawnRows(void* dc)
+{
+    TermState& st = *m_st;
+    const int top = st.drawnScrollTop, bottom = st.drawnScrollBottom, lines = st.drawnScrollLines;
+    const bool usable = lines != 0 && !st.drawnScrollMixed && st.dispOffset == 0 && top >= 0 &&
+                        bottom < st.rows && top <= bottom && std::abs(lines) <= bottom - top;
+    ForgetScroll();
+    if (!usable || !m_session->ScrollRows(dc, top, bottom, lines))
+        return;
+    const size_t stride = static_cast<size_t>(st.cols) + 1;
+    unsigned* base = st.disptext.data();
+    if (lines > 0) {
+        std::copy(base + (top + lines) * stride, base + (bottom + 1) * stride, base + top * stride);
+        std::fill(base + (bottom + 1 - lines) * stride, base + (bottom + 1) * stride, TCELL_INVALID);
+    } else {
+        std::copy_backward(base + top * stride, base + (bottom + 1 + lines) * stride, base + (bottom + 1) * stride);
+        std::fill(base + top * stride, base + (top - lines) * stride, TCELL_INVALID);
+    }
+    if (st.dispCursor < 0)
+        return;
+    const int row = st.dispCursor / static_cast<int>(stride);
+    if (row < top || row > bottom)
+        return;
+    const int moved = row - lines;
+    if (moved < top || moved > bottom) {
+        // The drawn cursor left with its row: nothing on the window shows it any more.
+        st.dispCursor = -1;
+        st.dispCursorKind = 0;
+        return;
+    }
+    st.dispCursor -= lines * static_cast<int>(stride);
 }
 
 void CTelnetTerminal::DeselectAndUpdate()
@@ -240,6 +308,8 @@ void CTelnetTerminal::PaintRect(void* dc, int left, int top, int right, int bott
     top = std::max(top, 0);
     left = std::max(left, 0);
     const int stride = st.cols + 1;
+    // Cells outside the rectangle keep their pixels; moving rows now would move only some of them.
+    ForgetScroll();
     for (int i = top; i <= bottom; ++i) {
         unsigned* disp = &st.disptext[static_cast<size_t>(i) * stride];
         int from = left, to = right;

@@ -409,6 +409,7 @@ void CTelnetTerminal::Scroll(int top, int bottom, int lines, bool toScrollback)
     st.cacheRow = -1;
     const int region = bottom - top + 1;
     lines = std::max(std::min(lines, region), -region);
+    NoteScroll(top, bottom, lines);
     if (lines < 0) {
         for (int i = 0; i < -lines; ++i)
             st.screen->InsertAt(top, BlankLine(st.screen->DeleteAt(bottom)));

@@ -64,6 +64,12 @@ public:
         (void)dc; (void)x; (void)y; (void)bytes; (void)count; (void)attr; (void)lattr;
     }
     virtual int CharWidth(void* dc, unsigned ch) { (void)dc; (void)ch; return 1; }
+    // Moves the drawn rows top..bottom up by lines (down when negative), as one blit; false when
+    // the window cannot, and the rows are then drawn afresh.
+    virtual bool ScrollRows(void* dc, int top, int bottom, int lines)
+    {
+        (void)dc; (void)top; (void)bottom; (void)lines; return false;
+    }
     virtual void SetCaretCell(int x, int y) { (void)x; (void)y; }
 
     // Notices of the line discipline: a key was pressed; the echo and edit states.

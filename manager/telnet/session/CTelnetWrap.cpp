@@ -1,6 +1,7 @@
 // The session's life: set up by the console view, then Init, Run and Exit on its own thread.
 #include "manager/telnet/session/CTelnetWrap.h"
 
+#include "manager/common/ThreadStop.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/telnet/config/DialogControlOps.h"
 #include "manager/telnet/core/MemAlloc.h"
@@ -24,6 +25,12 @@ CTelnetWrap::ReconfigureDialog g_reconfigureDialog = nullptr;
 const UINT_PTR kTimerId = 1;
 const DWORD kSendTimeoutMs = 5000;
 const DWORD kStopWaitMs = 8000;
+// While output flows the window is drawn at most once a frame: the terminal takes every byte at
+// once, the eye needs no more, and every drawing costs every other session on the one display.
+const DWORD kFrameMs = 20;
+// After a typed key the window is drawn at once for a while, so that its echo shows without a wait.
+const DWORD kEchoMs = 100;
+const DWORD kFlowMs = 250;
 
 IHMConsoleSession* MakeSession()
 {
@@ -211,12 +218,18 @@ void CTelnetWrap::PostQuit()
         PostThreadMessageA(id, WM_QUIT, 0, 0);
 }
 
-void CTelnetWrap::Stop()
+BOOL CTelnetWrap::Stop()
 {
-    // The wait serves what the session thread sends us meanwhile; a forced end is logged.
-    if (CThread::Stop() == 1)
+    // The wait serves what the session thread sends us meanwhile. A thread that does not end in
+    // time may be inside the window system holding one of its locks: ending it there would leave
+    // the lock held and freeze the program, so it is left to end by itself.
+    if (CThread::IsRunning() && !HMWaitServingSends(DoneEvent(), WaitTimeout())) {
         CHMDataManager::GetInstance()->WriteLog(
-            CString(Format("session thread of %s did not end in time and was ended by force", m_title.c_str()).c_str()));
+            CString(Format("session thread of %s did not end in time; left to end by itself", m_title.c_str()).c_str()));
+        return FALSE;
+    }
+    CThread::Stop();
+    return TRUE;
 }
 
 BOOL CTelnetWrap::HasFocus()
@@ -242,8 +255,39 @@ LRESULT CTelnetWrap::SendOp(TermConsoleOp op, LPARAM arg)
 
 void CTelnetWrap::ShowWindow(int command) { SendOp(TERM_OP_SHOW, command); }
 void CTelnetWrap::Focus() { SendOp(TERM_OP_FOCUS, 0); }
-void CTelnetWrap::MoveWindow(int x, int y) { SendOp(TERM_OP_MOVE, MAKELPARAM(x, y)); }
-void CTelnetWrap::RequestResize(int columns, int rows) { SendOp(TERM_OP_REQUEST_RESIZE, MAKELPARAM(columns, rows)); }
+
+// The console view's requests wait for the session's answer; the host's (on the session's own
+// thread) are noted and served once the input at hand is read, the last of a burst winning.
+void CTelnetWrap::MoveWindow(int x, int y)
+{
+    if (!OnSessionThread()) {
+        SendOp(TERM_OP_MOVE, MAKELPARAM(x, y));
+        return;
+    }
+    m_host.move = true;
+    m_host.x = x;
+    m_host.y = y;
+    PostHostRequests();
+}
+
+void CTelnetWrap::RequestResize(int columns, int rows)
+{
+    if (!OnSessionThread()) {
+        SendOp(TERM_OP_REQUEST_RESIZE, MAKELPARAM(columns, rows));
+        return;
+    }
+    m_host.resize = true;
+    m_host.columns = columns;
+    m_host.rows = rows;
+    PostHostRequests();
+}
+
+void CTelnetWrap::PostHostRequests()
+{
+    if (m_host.posted || !m_hWnd)
+        return;
+    m_host.posted = PostMessageA(m_hWnd, WM_TERM_HOST_REQUESTS, 0, 0) != FALSE;
+}
 void CTelnetWrap::SetTermSize(int columns, int rows) { SendOp(TERM_OP_SET_TERM_SIZE, MAKELPARAM(columns, rows)); }
 void CTelnetWrap::SetDefaultForeground(COLORREF colour) { SendOp(TERM_OP_SET_FOREGROUND, static_cast<LPARAM>(colour)); }
 void CTelnetWrap::RestoreDefaultForeground() { SendOp(TERM_OP_RESTORE_FOREGROUND, 0); }
@@ -277,6 +321,7 @@ int CTelnetWrap::InitFail(const char* text, const char* captionFormat, UINT icon
     Cleanup();
     if (m_hWnd) {
         HWND window = m_hWnd;
+        m_dc = nullptr;
         DestroyWindow(window);
         m_hWnd = nullptr;
     }
@@ -324,6 +369,8 @@ int CTelnetWrap::Init()
 
     HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSA wc = {};
+    // A DC of its own: no DC is made and freed for every update, in the window system and the display.
+    wc.style = CS_OWNDC;
     wc.lpfnWndProc = CWindowObject::GetStaticWndProc();
     wc.hInstance = instance;
     const int icon = m_port == 23 ? IDI_SESSION_TELNET : m_port == 22 ? IDI_SESSION_SECURE : IDR_MAINFRAME;
@@ -360,6 +407,7 @@ int CTelnetWrap::Init()
     if (!window)
         return InitFail("Unable to create the session window", "%s Fatal Error", MB_ICONERROR);
     m_hWnd = window;
+    m_dc = GetDC(window);
     Register();
 
     MakeFonts();
@@ -387,6 +435,7 @@ int CTelnetWrap::Init()
     BuildSessionMenu();
     if (!StartBackend()) {
         Cleanup();
+        m_dc = nullptr;
         DestroyWindow(window);
         m_hWnd = nullptr;
         return -1;
@@ -446,12 +495,56 @@ void CTelnetWrap::IdleStep()
 {
     if (!(GetCapture() == m_hWnd && m_hWnd) || m_rawMouse)
         m_term->Data(nullptr, 0);
+    const DWORD now = GetTickCount();
+    if (DrawDue(now))
+        Draw();
+    else if (m_changedSinceDraw)
+        m_drawDeferred = true;
+    FlashWindow(1);
+    // While output flows the timer ticks at the frame, so that a deferred update is drawn in time;
+    // it is kept there a while after, rather than set anew at every read.
+    const bool flowing = m_drawDeferred || now - m_lastOutput < kFlowMs;
+    KeepTimer(flowing ? kFrameMs : m_term->State()->visualBell ? 50 : m_term->HasFocus() ? 100 : 500);
+}
+
+bool CTelnetWrap::DrawDue(DWORD now) const
+{
+    if (m_keyTyped && now - m_keyTypedAt < kEchoMs)
+        return true;
+    return now - m_lastDraw >= kFrameMs;
+}
+
+// The terminal is kept current whatever the window shows; a minimised or covered window draws
+// nothing now and is painted where it shows again.
+void CTelnetWrap::Draw()
+{
+    m_lastDraw = GetTickCount();
+    m_drawDeferred = false;
+    m_changedSinceDraw = false;
+    if (!m_hWnd || ::IsIconic(m_hWnd))
+        return;
+    RECT visible;
+    if (m_dc && GetClipBox(m_dc, &visible) == NULLREGION)
+        return;
     HideCaret(m_hWnd);
     m_term->Update();
     ShowCaret(m_hWnd);
-    FlashWindow(1);
-    UINT period = m_term->State()->visualBell ? 50 : m_term->HasFocus() ? 100 : 500;
+}
+
+// Setting a timer is a trip to the window server: done only when the period changes.
+void CTelnetWrap::KeepTimer(UINT period)
+{
+    if (period == m_timerPeriod && m_timer)
+        return;
     m_timer = SetTimer(m_hWnd, kTimerId, period, nullptr);
+    m_timerPeriod = period;
+}
+
+void CTelnetWrap::KeyPressed()
+{
+    m_keyTyped = true;
+    m_keyTypedAt = GetTickCount();
+    m_changedSinceDraw = true;   // a local echo, perhaps
 }
 
 int CTelnetWrap::Run()
@@ -484,6 +577,7 @@ void CTelnetWrap::Exit()
     Cleanup();
     if (m_hWnd) {
         HWND window = m_hWnd;
+        m_dc = nullptr;   // goes with the window
         DestroyWindow(window);
         m_hWnd = nullptr;
     }
@@ -558,6 +652,8 @@ void CTelnetWrap::ConnectionFatal(const char* text)
 
 int CTelnetWrap::FromBackend(int, const char* data, int length)
 {
+    m_changedSinceDraw = true;
+    m_lastOutput = GetTickCount();
     m_term->Blink(true);
     return m_term->Data(data, length);
 }

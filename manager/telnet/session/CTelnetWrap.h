@@ -68,7 +68,7 @@ public:
     BOOL Start() override;
     BOOL IsRunning() override;
     void PostQuit() override;
-    void Stop() override;
+    BOOL Stop() override;
     HWND GetWindow() override { return m_hWnd; }
     CString GetAddress() override { return CString(m_address.c_str()); }
     CString GetTitle() override { return CString(m_title.c_str()); }
@@ -124,7 +124,9 @@ public:
     void DrawRun(void* dc, int x, int y, const char* bytes, int count, unsigned attr, unsigned lattr) override;
     void DrawCursor(void* dc, int x, int y, const char* bytes, int count, unsigned attr, unsigned lattr) override;
     int CharWidth(void* dc, unsigned ch) override;
+    bool ScrollRows(void* dc, int top, int bottom, int lines) override;
     void SetCaretCell(int x, int y) override;
+    void KeyPressed() override;
 
     // NetSession: the networking's side.
     int FromBackend(int isStderr, const char* data, int length) override;
@@ -181,6 +183,10 @@ private:
     void CloseSession();
     void EnactNetEvent();
     void IdleStep();
+    void Draw();
+    bool DrawDue(DWORD now) const;
+    void KeepTimer(UINT period);
+    bool OnSessionThread() const { return GetCurrentThreadId() == m_threadId.load(); }
     bool QuitAsked() const { return m_quitAsked.load(); }
     LRESULT SendOp(TermConsoleOp op, LPARAM arg);
 
@@ -198,6 +204,9 @@ private:
     LRESULT OnSocketEvent(WPARAM wParam, LPARAM lParam);
     LRESULT OnConsoleOp(WPARAM op, LPARAM arg);
     LRESULT OnForwardedKey(LPARAM lParam);
+    LRESULT OnHostRequests();
+    void PostHostRequests();
+    bool GrantResize(int* columns, int* rows);
     bool OnSessionCommand(WPARAM id);
     void BuildSessionMenu();
     void SetRestartOffered(bool offered);
@@ -304,6 +313,28 @@ private:
     bool m_restyling = false;   // a frame change: the size it brings is not the terminal's
     HMENU m_systemMenu = nullptr;
     UINT_PTR m_timer = 0;
+    UINT m_timerPeriod = 0;
+    HDC m_dc = nullptr;           // the window's own, for its life
+
+    // Drawing pace: at most one update a frame while output flows, at once for a typed key's echo.
+    DWORD m_lastDraw = 0;
+    bool m_drawDeferred = false;
+    bool m_changedSinceDraw = false;
+    DWORD m_lastOutput = 0;
+    bool m_keyTyped = false;
+    DWORD m_keyTypedAt = 0;
+    int m_scrollTotal = -1, m_scrollStart = -1, m_scrollPage = -1;
+
+    // What the host asked of the window since it was last served; later asks replace earlier ones.
+    struct HostRequests {
+        bool posted = false;
+        bool resize = false;
+        int columns = 0, rows = 0;
+        bool move = false;
+        int x = 0, y = 0;
+        int iconic = -1, zoomed = -1, zorder = -1;   // -1 nothing asked
+        bool titles = false;
+    } m_host;
     int m_wheelAccumulator = 0;
     std::string m_windowTitle, m_iconTitle;
 

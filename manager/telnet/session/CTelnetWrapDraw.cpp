@@ -298,20 +298,47 @@ void CTelnetWrap::ResetPalette()
 
 void* CTelnetWrap::GetDrawingContext()
 {
-    if (!m_hWnd)
+    if (!m_hWnd || !m_dc)
         return nullptr;
-    HDC dc = GetDC(m_hWnd);
-    if (dc && m_palette)
-        SelectPalette(dc, m_palette, FALSE);
-    return dc;
+    if (m_palette)
+        SelectPalette(m_dc, m_palette, FALSE);
+    return m_dc;
 }
 
+// The window's own DC stays; only the palette goes back.
 void CTelnetWrap::ReleaseDrawingContext(void* context)
 {
     HDC dc = static_cast<HDC>(context);
     if (m_palette)
         SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
-    ReleaseDC(m_hWnd, dc);
+}
+
+bool CTelnetWrap::ScrollRows(void* context, int top, int bottom, int lines)
+{
+    HDC dc = static_cast<HDC>(context);
+    if (!dc || !m_hWnd || lines == 0)
+        return false;
+    const int left = m_offsetWidth;
+    const int right = m_offsetWidth + m_cols * m_fontWidth;
+    const RECT area = {left, m_offsetHeight + top * m_fontHeight, right, m_offsetHeight + (bottom + 1) * m_fontHeight};
+    HRGN exposed = CreateRectRgn(0, 0, 0, 0);
+    if (!exposed)
+        return false;
+    if (!ScrollDC(dc, 0, -lines * m_fontHeight, &area, &area, exposed, nullptr)) {
+        DeleteObject(exposed);
+        return false;
+    }
+    // The rows that came in are drawn by the update; what the move could not bring along (parts
+    // that were covered) is painted when the window asks for it.
+    const RECT incoming = lines > 0 ? RECT{left, area.bottom - lines * m_fontHeight, right, area.bottom}
+                                    : RECT{left, area.top, right, area.top - lines * m_fontHeight};
+    HRGN rows = CreateRectRgnIndirect(&incoming);
+    if (rows && CombineRgn(exposed, exposed, rows, RGN_DIFF) != NULLREGION)
+        InvalidateRgn(m_hWnd, exposed, FALSE);
+    if (rows)
+        DeleteObject(rows);
+    DeleteObject(exposed);
+    return true;
 }
 
 void CTelnetWrap::DrawRun(void* context, int x, int y, const char* bytes, int count, unsigned attr, unsigned lattr)

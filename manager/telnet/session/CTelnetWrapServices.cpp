@@ -198,18 +198,20 @@ void CTelnetWrap::FlashWindow(int mode)
     }
 }
 
+// The titles are kept at once (the host may ask for them back) and shown when the host's requests
+// are served: a host that sets titles in a loop changes the caption once a pass.
 void CTelnetWrap::SetWindowTitle(const char* text)
 {
     m_windowTitle = text ? text : "";
-    if (m_hWnd && (!::IsIconic(m_hWnd) || m_cfg.WinNameAlways))
-        SetWindowTextA(m_hWnd, m_windowTitle.c_str());
+    m_host.titles = true;
+    PostHostRequests();
 }
 
 void CTelnetWrap::SetIconTitle(const char* text)
 {
     m_iconTitle = text ? text : "";
-    if (m_hWnd && ::IsIconic(m_hWnd) && !m_cfg.WinNameAlways)
-        SetWindowTextA(m_hWnd, m_iconTitle.c_str());
+    m_host.titles = true;
+    PostHostRequests();
 }
 
 const char* CTelnetWrap::GetTitleText(bool icon)
@@ -219,11 +221,8 @@ const char* CTelnetWrap::GetTitleText(bool icon)
 
 void CTelnetWrap::SetIconic(bool iconic)
 {
-    const bool now = ::IsIconic(m_hWnd) != FALSE;
-    if (now && !iconic)
-        ::ShowWindow(m_hWnd, SW_RESTORE);
-    else if (!now && iconic)
-        ::ShowWindow(m_hWnd, SW_MINIMIZE);
+    m_host.iconic = iconic ? 1 : 0;
+    PostHostRequests();
 }
 
 bool CTelnetWrap::WindowIsIconic()
@@ -233,18 +232,14 @@ bool CTelnetWrap::WindowIsIconic()
 
 void CTelnetWrap::SetZoomed(bool zoomed)
 {
-    const bool now = IsZoomed(m_hWnd) != FALSE;
-    if (now && !zoomed)
-        ::ShowWindow(m_hWnd, SW_RESTORE);
-    else if (!now && zoomed)
-        ::ShowWindow(m_hWnd, SW_MAXIMIZE);
+    m_host.zoomed = zoomed ? 1 : 0;
+    PostHostRequests();
 }
 
 void CTelnetWrap::SetZOrder(bool top)
 {
-    if (m_cfg.AlwaysOnTop)
-        return;
-    SetWindowPos(m_hWnd, top ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    m_host.zorder = top ? 1 : 0;
+    PostHostRequests();
 }
 
 void CTelnetWrap::Refresh()
@@ -274,6 +269,12 @@ void CTelnetWrap::SetScrollBar(int total, int start, int page)
         return;
     if (!(m_fullScreen ? m_cfg.ScrollBarFullScreen : m_cfg.ScrollBar))
         return;
+    // Each setting redraws the bar: only a change is worth it.
+    if (total == m_scrollTotal && start == m_scrollStart && page == m_scrollPage)
+        return;
+    m_scrollTotal = total;
+    m_scrollStart = start;
+    m_scrollPage = page;
     SCROLLINFO si = {};
     si.cbSize = sizeof si;
     si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;

@@ -192,6 +192,8 @@ LRESULT CTelnetWrap::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         return OnConsoleOp(wParam, lParam);
     case WM_TERM_FORWARD_KEY:
         return OnForwardedKey(lParam);
+    case WM_TERM_HOST_REQUESTS:
+        return OnHostRequests();
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -310,6 +312,7 @@ void CTelnetWrap::CentreText(int width, int height)
 
 void CTelnetWrap::RepaintAll()
 {
+    m_scrollTotal = -1;   // the window may have shown or lost its scroll bar meanwhile
     m_term->InvalidateAll();
     InvalidateRect(m_hWnd, nullptr, TRUE);
 }
@@ -455,8 +458,23 @@ void CTelnetWrap::ResizeWindowToTerminal()
 
 void CTelnetWrap::DoRequestResize(int columns, int rows)
 {
-    if (m_cfg.LockSize == 1 || (IsZoomed(m_hWnd) && m_cfg.LockSize == 0))
+    if (!GrantResize(&columns, &rows))
         return;
+    SizeTerminal(rows, columns);
+    // Where the font follows the window, the window stays and the font fits the new cells.
+    if (m_cfg.LockSize == 2 || IsZoomed(m_hWnd))
+        FitWindow(0);
+    else
+        ResizeWindowToTerminal();
+    RepaintAll();
+}
+
+// Whether a size may be given, and the size raised to the least there is.
+bool CTelnetWrap::GrantResize(int* columnsAsked, int* rowsAsked)
+{
+    int columns = *columnsAsked, rows = *rowsAsked;
+    if (m_cfg.LockSize == 1 || (IsZoomed(m_hWnd) && m_cfg.LockSize == 0))
+        return false;
     if (m_screenRectKnown) {
         if (!m_screenRectRead) {
             m_screenRectRead = true;
@@ -466,18 +484,40 @@ void CTelnetWrap::DoRequestResize(int columns, int rows)
             const int screenWidth = m_screenRect.right - m_screenRect.left;
             const int screenHeight = m_screenRect.bottom - m_screenRect.top;
             if (columns > (screenWidth - m_extraWidth) / 4 || rows > (screenHeight - m_extraHeight) / 6)
-                return;
+                return false;
         }
     }
-    columns = std::max(columns, 15);
-    rows = std::max(rows, 1);
-    SizeTerminal(rows, columns);
-    // Where the font follows the window, the window stays and the font fits the new cells.
-    if (m_cfg.LockSize == 2 || IsZoomed(m_hWnd))
-        FitWindow(0);
-    else
-        ResizeWindowToTerminal();
-    RepaintAll();
+    *columnsAsked = std::max(columns, 15);
+    *rowsAsked = std::max(rows, 1);
+    return true;
+}
+
+// What the host asked of the window since the last time, the last of each kind: a host that asks
+// in a loop costs one window change a pass of the loop, not one for every request.
+LRESULT CTelnetWrap::OnHostRequests()
+{
+    const HostRequests asked = m_host;
+    m_host = HostRequests();
+    if (asked.iconic >= 0) {
+        const bool now = ::IsIconic(m_hWnd) != FALSE;
+        if (now != (asked.iconic != 0))
+            ::ShowWindow(m_hWnd, asked.iconic ? SW_MINIMIZE : SW_RESTORE);
+    }
+    if (asked.zoomed >= 0) {
+        const bool now = IsZoomed(m_hWnd) != FALSE;
+        if (now != (asked.zoomed != 0))
+            ::ShowWindow(m_hWnd, asked.zoomed ? SW_MAXIMIZE : SW_RESTORE);
+    }
+    if (asked.zorder >= 0 && !m_cfg.AlwaysOnTop)
+        SetWindowPos(m_hWnd, asked.zorder ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (asked.move && !(m_cfg.LockSize == 1 || m_cfg.LockSize == 2 || IsZoomed(m_hWnd)))
+        SetWindowPos(m_hWnd, nullptr, asked.x, asked.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    int columns = asked.columns, rows = asked.rows;
+    if (asked.resize && GrantResize(&columns, &rows) && (columns != m_cols || rows != m_rows))
+        DoRequestResize(columns, rows);
+    if (asked.titles)
+        ShowTitle();
+    return 0;
 }
 
 void CTelnetWrap::ToggleFullScreen()
@@ -571,9 +611,7 @@ LRESULT CTelnetWrap::OnTimer()
         EnactNetEvent();
     if (GetCapture() != m_hWnd || m_rawMouse)
         m_term->Data(nullptr, 0);
-    HideCaret(m_hWnd);
-    m_term->Update();
-    ShowCaret(m_hWnd);
+    Draw();
     if (m_cfg.PingInterval > 0 && m_backend && m_backendHandle &&
         GetTickCount() - m_lastMovement > static_cast<DWORD>(m_cfg.PingInterval) * 1000) {
         m_backend->SendSpecial(m_backendHandle, TS_PING);

@@ -15,8 +15,10 @@ public:
     // FALSE once the thread has ended (or never started).
     virtual BOOL IsRunning() = 0;
     virtual void PostQuit() = 0;
-    // Waits for the thread while serving sent messages, then ends it by force (logged).
-    virtual void Stop() = 0;
+    // Waits for the thread while serving sent messages. TRUE when it ended; FALSE when it did not
+    // end in time: it is then left to end by itself (logged) and must not be deleted before
+    // IsRunning turns FALSE.
+    virtual BOOL Stop() = 0;
 
     virtual HWND GetWindow() = 0;
     virtual CString GetAddress() = 0;

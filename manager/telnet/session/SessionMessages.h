@@ -8,6 +8,7 @@ enum {
     WM_TERM_SOCKET_EVENT = 0x2405,      // wParam the socket, lParam the event word
     WM_TERM_CONSOLE_OP = 0x2406,        // wParam a TermConsoleOp, lParam its argument; sent
     WM_TERM_FORWARD_KEY = 0x2407,       // wParam TermForwardedKey*, posted; freed by the receiver
+    WM_TERM_HOST_REQUESTS = 0x2408,     // posted to itself: serve what the host asked of the window
 };
 
 // Work another thread hands to the session's thread.

@@ -1,0 +1,298 @@
+// Many fed sessions and hostile hosts in the real main frame: 32 sessions on loopback feeders keep
+// the main window and their own windows answering, and Close All ends every thread in time; a host
+// that asks for window sizes in a loop does not keep its session from reading, and Close All ends
+// it; drawing at the pace of the eye still shows the last byte of a burst, and what it shows equals
+// a fresh painting of the terminal.
+#include "framework/Framework.h"
+#include "manager/common/HMConsoleMessages.h"
+#include "manager/datastore/HMDataManager.h"
+#include "manager/datastore/HMRecords.h"
+#include "manager/shell/MainFrame.h"
+#include "manager/telnet/console/HMConsoleView.h"
+#include "manager/telnet/session/HMConsoleSession.h"
+#include "tests/harness/HxTest.h"
+#include "tests/shell/FrameKit.h"
+#include "tests/term_net/LoopbackPeer.h"
+#include "tests/term_session/SessionPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+shelltest::TestApp theApp;
+CMainFrame* g_frame = nullptr;
+const DWORD kWaitMs = 30000;
+
+std::string ManagerLog()
+{
+    CString text;
+    CHMDataManager::GetInstance()->ReadLogFile(CTime::GetCurrentTime(), &text, 0, -1);
+    return static_cast<LPCSTR>(text);
+}
+
+// Listeners on loopback whose accepted connections a thread of their own feeds with the text
+// given, times times every 20 ms, until the feeder is destroyed (or the session closes its end).
+class Feeders {
+public:
+    Feeders(int count, std::string text, int times = 1) : m_text(std::move(text)), m_times(times)
+    {
+        for (int i = 0; i < count; ++i) {
+            SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+            sockaddr_in at = {};
+            at.sin_family = AF_INET;
+            at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            int size = sizeof at;
+            bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at);
+            listen(s, 2);
+            getsockname(s, reinterpret_cast<sockaddr*>(&at), &size);
+            m_listeners.push_back(s);
+            m_ports.push_back(ntohs(at.sin_port));
+        }
+        m_thread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+
+    ~Feeders()
+    {
+        m_stop = true;
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        for (SOCKET s : m_listeners)
+            closesocket(s);
+        for (SOCKET s : m_connections)
+            closesocket(s);
+    }
+
+    int Port(int i) const { return m_ports[static_cast<size_t>(i)]; }
+    long long Sent() const { return m_sent.load(); }
+
+private:
+    static DWORD WINAPI Run(void* self)
+    {
+        static_cast<Feeders*>(self)->Feed();
+        return 0;
+    }
+
+    // Line rate of a fast serial line: a few kilobytes to each session every 20 ms.
+    void Feed()
+    {
+        while (!m_stop) {
+            for (SOCKET l : m_listeners) {
+                u_long on = 1;
+                ioctlsocket(l, FIONBIO, &on);
+                SOCKET c = accept(l, nullptr, nullptr);
+                if (c == INVALID_SOCKET)
+                    continue;
+                ioctlsocket(c, FIONBIO, &on);
+                m_connections.push_back(c);
+            }
+            for (SOCKET c : m_connections) {
+                for (int i = 0; i < m_times; ++i) {
+                    const int n = send(c, m_text.data(), static_cast<int>(m_text.size()), 0);
+                    if (n <= 0)
+                        break;
+                    m_sent += n;
+                }
+            }
+            Sleep(20);
+        }
+    }
+
+    std::string m_text;
+    int m_times;
+    std::vector<SOCKET> m_listeners, m_connections;
+    std::vector<int> m_ports;
+    std::atomic<bool> m_stop{false};
+    std::atomic<long long> m_sent{0};
+    HANDLE m_thread = nullptr;
+};
+
+std::string ConsoleText()
+{
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "kernel: eth" + std::to_string(i % 4) + ": link up, 1000Mbps full duplex, flow control rx/tx\r\n";
+    return text;
+}
+
+struct Ask {
+    HWND window;
+    bool answered;
+};
+
+DWORD WINAPI AskWindow(void* p)
+{
+    Ask* a = static_cast<Ask*>(p);
+    DWORD_PTR result = 0;
+    a->answered = SendMessageTimeoutA(a->window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result) != 0;
+    return 0;
+}
+
+// Asks a window on another thread, so that the test's own thread keeps serving the main window.
+bool Answers(HWND window)
+{
+    Ask ask = {window, false};
+    HANDLE thread = CreateThread(nullptr, 0, AskWindow, &ask, 0, nullptr);
+    hxtest::WaitUntil([&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 20000);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    return ask.answered;
+}
+
+class SessionScaleTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW);
+        CHMDataManager::GetInstance()->InitDataFolders();
+        HMInstallTelnetSessions();
+        g_frame = shelltest::OpenMainFrame(theApp);
+        ASSERT_NE(g_frame, nullptr);
+        g_frame->ShowWindow(SW_SHOW);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(g_frame, nullptr);
+        g_frame->LoginOK();
+    }
+
+    void TearDown() override
+    {
+        if (g_frame->IsLoggedIn())
+            g_frame->Logout();
+    }
+
+    static CHMConsoleView* Console() { return dynamic_cast<CHMConsoleView*>(g_frame->GetView(5)); }
+
+    static void Connect(const char* title, int port)
+    {
+        ConnectRequest request;
+        request.Set("127.0.0.1", title, port);
+        Console()->SendMessage(WM_HM_CONNECT_PORT, reinterpret_cast<WPARAM>(&request), 0);
+    }
+
+    static bool AllWindowsMade(int count)
+    {
+        return hxtest::WaitUntil([&] {
+            if (Console()->GetSessionCount() != count)
+                return false;
+            for (int i = 0; i < count; ++i)
+                if (!Console()->GetSession(i)->GetWindow())
+                    return false;
+            return true;
+        }, 120000);
+    }
+
+    // Close All ends every session in time: none is left running aside, none is logged as late.
+    static size_t Count(const std::string& text, const std::string& what)
+    {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    }
+
+    static void CloseAllEndsEverySession()
+    {
+        const size_t late = Count(ManagerLog(), "did not end in time");
+        std::vector<HWND> windows;
+        for (int i = 0; i < Console()->GetSessionCount(); ++i)
+            windows.push_back(Console()->GetSession(i)->GetWindow());
+        Console()->SendMessage(WM_HM_CONSOLE_CLOSE_ALL, 0, 0);
+        EXPECT_EQ(Console()->GetSessionCount(), 0);
+        EXPECT_EQ(Console()->GetDetachedCount(), 0) << "a session thread did not end in time";
+        for (HWND w : windows)
+            EXPECT_FALSE(IsWindow(w));
+        EXPECT_EQ(Count(ManagerLog(), "did not end in time"), late) << ManagerLog();
+    }
+};
+
+TEST_F(SessionScaleTest, ThirtyTwoFedSessionsKeepAnsweringAndCloseAllEndsThemAll)
+{
+    const int count = 32;
+    Feeders feeders(count, ConsoleText());
+    for (int i = 0; i < count; ++i) {
+        Connect(("fed" + std::to_string(i)).c_str(), feeders.Port(i));
+        hxtest::PumpMessages(50);
+    }
+    ASSERT_TRUE(AllWindowsMade(count)) << Console()->GetSessionCount();
+    const long long before = feeders.Sent();
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return feeders.Sent() > before + count * 200 * 1024; }, kWaitMs))
+        << "the sessions stopped reading";
+
+    EXPECT_TRUE(Answers(g_frame->GetSafeHwnd())) << "the main window does not answer";
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(Answers(Console()->GetSession(i)->GetWindow())) << "session " << i << " does not answer";
+    CloseAllEndsEverySession();
+}
+
+// Sizes too small, too large, zero and the largest number, over and over: each is a request of the
+// window, and none may hold up the reading.
+TEST_F(SessionScaleTest, HostAskingForSizesInALoopIsStillReadAndCloseAllEndsIt)
+{
+    std::string loop;
+    for (int i = 0; i < 50; ++i)
+        loop += "\033[8;1;1t\033[8;10000;10000t\033[8;0;0t\033[8;65535;65535t\033[8;24;80tsize loop\r\n";
+    Feeders host(1, loop, 40);
+    Connect("hostile", host.Port(0));
+    ASSERT_TRUE(AllWindowsMade(1));
+    // Far more than the sockets hold between them: it went through only if the session read it.
+    const long long before = host.Sent();
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return host.Sent() > before + 4 * 1024 * 1024; }, kWaitMs))
+        << "the session stopped reading: " << host.Sent() - before << " bytes taken";
+    EXPECT_TRUE(Answers(Console()->GetSession(0)->GetWindow()));
+    CloseAllEndsEverySession();
+}
+
+TEST_F(SessionScaleTest, PacedDrawingShowsTheLastByteOfABurst)
+{
+    LoopbackPeer peer;
+    Connect("burst", peer.Listen());
+    ASSERT_TRUE(peer.Accept(kWaitMs));
+    ASSERT_TRUE(AllWindowsMade(1));
+    IHMConsoleSession* session = Console()->GetSession(0);
+    HWND window = session->GetWindow();
+    peer.ReadFor(300);
+    std::string burst = "\033[2J\033[H";
+    for (int i = 0; i < 3000; ++i)
+        burst += "line " + std::to_string(i) + " of a burst that scrolls the screen many times over\r\n";
+    // The last byte: a reversed X at the start of the bottom row, nothing after it.
+    burst += "\033[7mX";
+    ASSERT_TRUE(peer.Send(burst));
+
+    const CSize cell = session->GetCellSize();
+    RECT client;
+    GetClientRect(window, &client);
+    // The cells start inside a border of one pixel.
+    const POINT origin = {1, 1};
+    const int rows = (client.bottom - 2) / cell.cy;
+    const COLORREF background = sessiontest::ClientPicture(window).At(client.right / 2, client.bottom - 1);
+    auto lastShown = [&] {
+        sessiontest::ClientPicture picture(window);
+        const std::vector<COLORREF> pixels = picture.Cell(cell, origin, 0, rows - 1);
+        return sessiontest::CountNot(pixels, background) > static_cast<int>(pixels.size()) / 2;
+    };
+    EXPECT_TRUE(hxtest::WaitUntil(lastShown, kWaitMs)) << "the end of the burst was never drawn";
+
+    // What the paced updates left on the window equals a painting of the whole terminal afresh.
+    sessiontest::ClientPicture paced(window);
+    InvalidateRect(window, nullptr, FALSE);
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return !GetUpdateRect(window, nullptr, FALSE); }, kWaitMs));
+    ASSERT_TRUE(Answers(window));
+    sessiontest::ClientPicture fresh(window);
+    int differ = 0;
+    for (int y = 0; y < paced.Height(); ++y)
+        for (int x = 0; x < paced.Width(); ++x)
+            differ += paced.At(x, y) != fresh.At(x, y) ? 1 : 0;
+    EXPECT_EQ(differ, 0) << "pixels the paced drawing left wrong";
+    CloseAllEndsEverySession();
+}
+
+} // namespace
