@@ -321,7 +321,6 @@ int CTelnetWrap::InitFail(const char* text, const char* captionFormat, UINT icon
     Cleanup();
     if (m_hWnd) {
         HWND window = m_hWnd;
-        m_dc = nullptr;
         DestroyWindow(window);
         m_hWnd = nullptr;
     }
@@ -407,7 +406,6 @@ int CTelnetWrap::Init()
     if (!window)
         return InitFail("Unable to create the session window", "%s Fatal Error", MB_ICONERROR);
     m_hWnd = window;
-    m_dc = GetDC(window);
     Register();
 
     MakeFonts();
@@ -435,7 +433,6 @@ int CTelnetWrap::Init()
     BuildSessionMenu();
     if (!StartBackend()) {
         Cleanup();
-        m_dc = nullptr;
         DestroyWindow(window);
         m_hWnd = nullptr;
         return -1;
@@ -523,8 +520,11 @@ void CTelnetWrap::Draw()
     m_changedSinceDraw = false;
     if (!m_hWnd || ::IsIconic(m_hWnd))
         return;
+    HDC dc = GetDC(m_hWnd);
     RECT visible;
-    if (m_dc && GetClipBox(m_dc, &visible) == NULLREGION)
+    const bool hidden = dc && GetClipBox(dc, &visible) == NULLREGION;
+    ReleaseDC(m_hWnd, dc);
+    if (hidden)
         return;
     HideCaret(m_hWnd);
     m_term->Update();
@@ -577,7 +577,6 @@ void CTelnetWrap::Exit()
     Cleanup();
     if (m_hWnd) {
         HWND window = m_hWnd;
-        m_dc = nullptr;   // goes with the window
         DestroyWindow(window);
         m_hWnd = nullptr;
     }

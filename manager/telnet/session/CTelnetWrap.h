@@ -314,7 +314,6 @@ private:
     HMENU m_systemMenu = nullptr;
     UINT_PTR m_timer = 0;
     UINT m_timerPeriod = 0;
-    HDC m_dc = nullptr;           // the window's own, for its life
 
     // Drawing pace: at most one update a frame while output flows, at once for a typed key's echo.
     DWORD m_lastDraw = 0;

@@ -296,21 +296,24 @@ void CTelnetWrap::ResetPalette()
     m_term->InvalidateAll();
 }
 
+// The window's class gives it a DC of its own: asking for it again makes nothing new, and brings
+// its clipping up to date with what the window shows now.
 void* CTelnetWrap::GetDrawingContext()
 {
-    if (!m_hWnd || !m_dc)
+    if (!m_hWnd)
         return nullptr;
-    if (m_palette)
-        SelectPalette(m_dc, m_palette, FALSE);
-    return m_dc;
+    HDC dc = GetDC(m_hWnd);
+    if (dc && m_palette)
+        SelectPalette(dc, m_palette, FALSE);
+    return dc;
 }
 
-// The window's own DC stays; only the palette goes back.
 void CTelnetWrap::ReleaseDrawingContext(void* context)
 {
     HDC dc = static_cast<HDC>(context);
     if (m_palette)
         SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    ReleaseDC(m_hWnd, dc);
 }
 
 bool CTelnetWrap::ScrollRows(void* context, int top, int bottom, int lines)
