@@ -17,6 +17,15 @@ CMainFrame* OpenMainFrame(CWinApp& app)
     return CMainFrame::GetMainFrame();
 }
 
+CMainFrame* OpenShownMainFrame(CWinApp& app)
+{
+    AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW);
+    CMainFrame* frame = OpenMainFrame(app);
+    if (frame)
+        frame->ShowWindow(SW_SHOW);
+    return frame;
+}
+
 void SetLoggedIn(CMainFrame* frame, bool in)
 {
     if (in && !frame->IsLoggedIn())

@@ -18,6 +18,9 @@ public:
 // yet shown; null when the frame could not be made.
 CMainFrame* OpenMainFrame(CWinApp& app);
 
+// The class layer started for this program, then OpenMainFrame, shown.
+CMainFrame* OpenShownMainFrame(CWinApp& app);
+
 // Logs in or out, unless the frame already is so.
 void SetLoggedIn(CMainFrame* frame, bool in);
 

@@ -18,6 +18,7 @@
 #include "manager/telnet/session/HMConsoleSession.h"
 #include "tests/harness/HxTest.h"
 #include "tests/shell/FrameKit.h"
+#include "tests/term_session/SessionTestKit.h"
 
 #include <algorithm>
 #include <atomic>
@@ -190,15 +191,10 @@ int main(int argc, char** argv)
     const int firstPort = std::atoi(argv[2]);
     Figures f;
     f.wallSeconds = std::atof(argv[3]);
-    WSADATA wsa;
-    WSAStartup(MAKEWORD(2, 2), &wsa);
-    AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW);
-    CHMDataManager::GetInstance()->InitDataFolders();
-    HMInstallTelnetSessions();
-    g_frame = shelltest::OpenMainFrame(theApp);
+    sessiontest::PrepareSessions();
+    g_frame = shelltest::OpenShownMainFrame(theApp);
     if (!g_frame)
         return 1;
-    g_frame->ShowWindow(SW_SHOW);
     g_frame->LoginOK();
     StoreDevice(n, firstPort);
     DeviceInfo device;

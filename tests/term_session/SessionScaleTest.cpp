@@ -14,6 +14,7 @@
 #include "tests/shell/FrameKit.h"
 #include "tests/term_net/LoopbackPeer.h"
 #include "tests/term_session/SessionPicture.h"
+#include "tests/term_session/SessionTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -147,14 +148,9 @@ class SessionScaleTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOW);
-        CHMDataManager::GetInstance()->InitDataFolders();
-        HMInstallTelnetSessions();
-        g_frame = shelltest::OpenMainFrame(theApp);
+        sessiontest::PrepareSessions();
+        g_frame = shelltest::OpenShownMainFrame(theApp);
         ASSERT_NE(g_frame, nullptr);
-        g_frame->ShowWindow(SW_SHOW);
     }
 
     void SetUp() override
