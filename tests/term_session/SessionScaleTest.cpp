@@ -256,7 +256,8 @@ TEST_F(SessionScaleTest, PacedDrawingShowsTheLastByteOfABurst)
     IHMConsoleSession* session = Console()->GetSession(0);
     HWND window = session->GetWindow();
     peer.ReadFor(300);
-    std::string burst = "\033[2J\033[H";
+    // No cursor: it would be drawn one way or another as the focus comes and goes.
+    std::string burst = "\033[?25l\033[2J\033[H";
     for (int i = 0; i < 3000; ++i)
         burst += "line " + std::to_string(i) + " of a burst that scrolls the screen many times over\r\n";
     // The last byte: a reversed X at the start of the bottom row, nothing after it.

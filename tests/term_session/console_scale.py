@@ -31,31 +31,33 @@ WORDS = ("kernel: eth0: link up, 1000Mbps full duplex; sshd[2211]: Accepted pass
 
 
 class TextSource:
-    """Console text: log lines of 40-110 characters, now and then in colour."""
+    """Console text: log lines of 40-110 characters, now and then in colour, made once and sent
+    round and round (making them as they go would hold the feeders below line rate)."""
 
     def __init__(self, seed):
-        self.rand = random.Random(seed)
-        self.buf = b""
-        self.count = 0
-
-    def line(self):
-        self.count += 1
-        length = self.rand.randint(40, 110)
-        text = "%06d %s " % (self.count, time.strftime("%H:%M:%S"))
-        while len(text) < length:
-            text += self.rand.choice(WORDS) + " "
-        text = text[:length]
-        if self.count % 7 == 0:
-            text = "\033[1;31m" + text[:20] + "\033[0m" + text[20:]
-        elif self.count % 5 == 0:
-            text = "\033[32m" + text + "\033[0m"
-        return (text + "\r\n").encode("ascii")
+        rand = random.Random(seed)
+        lines = []
+        for count in range(1, 8000):
+            length = rand.randint(40, 110)
+            text = "%06d 12:%02d:%02d " % (count, count // 60 % 60, count % 60)
+            while len(text) < length:
+                text += rand.choice(WORDS) + " "
+            text = text[:length]
+            if count % 7 == 0:
+                text = "\033[1;31m" + text[:20] + "\033[0m" + text[20:]
+            elif count % 5 == 0:
+                text = "\033[32m" + text + "\033[0m"
+            lines.append(text + "\r\n")
+        self.text = "".join(lines).encode("ascii")
+        self.at = 0
 
     def take(self, n):
-        while len(self.buf) < n:
-            self.buf += self.line()
-        out, self.buf = self.buf[:n], self.buf[n:]
+        out = self.text[self.at:self.at + n]
+        self.at = (self.at + len(out)) % len(self.text)
         return out
+
+    def give_back(self, n):
+        self.at = (self.at - n) % len(self.text)
 
 
 class Feeder:
@@ -134,7 +136,7 @@ class Feeder:
                 self.owed -= n
                 want -= n
                 if n < len(chunk):
-                    self.text.buf = chunk[n:] + self.text.buf
+                    self.text.give_back(len(chunk) - n)
                     break
         except (BlockingIOError, InterruptedError):
             pass
@@ -255,7 +257,7 @@ def run(build, n, seconds):
                 worst = max(worst, int(f.owed) + queues.get(f.port, 0))
         if state == "measure" and "MEASURE END" in text:
             used = sum(cpu_ticks(p) - t for p, t in ticks0.items()) / tick_hz
-            cores = used / (now - measured_at)
+            cores = used / max(now - measured_at, 1e-3)
             state = "close"
             queues = receive_queues(ports)
             read = sum(f.sent - queues.get(f.port, 0) for f in feeders)
