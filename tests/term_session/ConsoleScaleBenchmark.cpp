@@ -135,7 +135,9 @@ void MeasureEcho(Figures& f, double seconds)
             f.echoMs.push_back(NowMs() - sent);
             bright = !bright;
         } else {
+            // An echo later than the bound may still come: the next key goes by what shows then.
             ++f.echoLost;
+            bright = Bright(MarkerColour(window, dc));
         }
         const DWORD started = GetTickCount();
         DWORD_PTR result = 0;
