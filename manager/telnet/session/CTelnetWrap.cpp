@@ -567,7 +567,12 @@ int CTelnetWrap::Run()
         HWND eventLog = m_dialogs->EventLogWindow();
         if (!eventLog || !IsDialogMessageA(eventLog, &msg))
             DispatchMessageA(&msg);
+        const TermState& st = *m_term->State();
+        const bool cursorPhase = st.cursorBlinkPhase, textPhase = st.textBlinkPhase;
         m_term->Blink(false);
+        // A blink is a change to draw like output: within the frame.
+        if (st.cursorBlinkPhase != cursorPhase || st.textBlinkPhase != textPhase)
+            m_changedSinceDraw = true;
         m_term->PasteStep();
     }
 }

@@ -250,6 +250,7 @@ private:
     void FreePalette();
     void RealisePalette();
     void SetDrawingColour(int index, int red, int green, int blue);
+    void NeutralColours(HDC dc);
     COLORREF DrawingColour(int index) const { return m_colours[index]; }
 
     // Services (CTelnetWrapServices.cpp).

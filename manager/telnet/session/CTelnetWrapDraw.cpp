@@ -311,9 +311,18 @@ void* CTelnetWrap::GetDrawingContext()
 void CTelnetWrap::ReleaseDrawingContext(void* context)
 {
     HDC dc = static_cast<HDC>(context);
+    NeutralColours(dc);
     if (m_palette)
         SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
     ReleaseDC(m_hWnd, dc);
+}
+
+// The window's DC keeps what was set in it. The system draws the caret through it, its blank bitmap
+// taking the text colour: left black, the caret changes no pixel.
+void CTelnetWrap::NeutralColours(HDC dc)
+{
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
 }
 
 bool CTelnetWrap::ScrollRows(void* context, int top, int bottom, int lines)

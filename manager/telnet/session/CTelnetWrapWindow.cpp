@@ -231,6 +231,7 @@ LRESULT CTelnetWrap::OnPaint()
     DeleteObject(brush);
     if (old)
         SelectPalette(dc, old, TRUE);
+    NeutralColours(dc);
     ShowCaret(m_hWnd);
     EndPaint(m_hWnd, &ps);
     return 0;
