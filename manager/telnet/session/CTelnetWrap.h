@@ -324,6 +324,7 @@ private:
     bool m_keyTyped = false;
     DWORD m_keyTypedAt = 0;
     int m_scrollTotal = -1, m_scrollStart = -1, m_scrollPage = -1;
+    bool m_scrollShown = false;
 
     // What the host asked of the window since it was last served; later asks replace earlier ones.
     struct HostRequests {

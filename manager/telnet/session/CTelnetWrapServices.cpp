@@ -269,9 +269,11 @@ void CTelnetWrap::SetScrollBar(int total, int start, int page)
         return;
     if (!(m_fullScreen ? m_cfg.ScrollBarFullScreen : m_cfg.ScrollBar))
         return;
-    // Each setting redraws the bar: only a change is worth it.
-    if (total == m_scrollTotal && start == m_scrollStart && page == m_scrollPage)
+    // Each setting redraws the bar: only a change is worth it, or a bar the window has just shown.
+    const bool shown = (GetWindowLongA(m_hWnd, GWL_STYLE) & WS_VSCROLL) != 0;
+    if (shown == m_scrollShown && total == m_scrollTotal && start == m_scrollStart && page == m_scrollPage)
         return;
+    m_scrollShown = shown;
     m_scrollTotal = total;
     m_scrollStart = start;
     m_scrollPage = page;
