@@ -18,6 +18,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_SETFOCUS()
     ON_WM_ERASEBKGND()
     ON_WM_INITMENUPOPUP()
+    ON_WM_MENUSELECT()
     ON_MESSAGE(WM_SETMESSAGESTRING, &CFrameWnd::OnSetMessageString)
     ON_NOTIFY_EX_RANGE(TTN_GETDISPINFOA, 0, 0xFFFF, &CFrameWnd::OnToolTipText)
     ON_NOTIFY_EX_RANGE(TTN_GETDISPINFOW, 0, 0xFFFF, &CFrameWnd::OnToolTipText)
@@ -376,6 +377,21 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
 {
     return 0;
+}
+
+// The menu item under the mouse or the keys says in the message bar what it does, as a tool bar
+// button does; a sub-menu or a separator says nothing, and a closed menu gives the bar back.
+void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
+{
+    if (nFlags == 0xFFFF && hSysMenu == nullptr) {
+        SetMessageText(AFX_IDS_IDLEMESSAGE);
+        return;
+    }
+    if ((nFlags & (MF_POPUP | MF_SEPARATOR)) != 0 || nItemID == 0) {
+        SetMessageText("");
+        return;
+    }
+    SetMessageText(nItemID);
 }
 
 void CFrameWnd::SetMessageText(LPCSTR lpszText)

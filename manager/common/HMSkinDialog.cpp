@@ -10,6 +10,32 @@ CHMSkinDialog::CHMSkinDialog(UINT templateId, UINT backgroundId, CWnd* parent)
 {
 }
 
+BOOL CHMSkinDialog::OnInitDialog()
+{
+    BOOL result = CDialog::OnInitDialog();
+    UseSolidFont();
+    return result;
+}
+
+// The template's small face, where the system smooths it, draws one-pixel strokes as two columns
+// of pale grey: a value in an enabled box looks disabled. The controls that draw in it draw the
+// same face in whole pixels of their text colour, as the face's own small sizes are drawn.
+void CHMSkinDialog::UseSolidFont()
+{
+    CFont* font = GetFont();
+    LOGFONTA face = {};
+    if (font == nullptr || !font->GetLogFont(&face))
+        return;
+    face.lfQuality = NONANTIALIASED_QUALITY;
+    if (!m_solidFont.CreateFontIndirect(&face))
+        return;
+    HFONT shared = static_cast<HFONT>(font->GetSafeHandle());
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (reinterpret_cast<HFONT>(::SendMessageA(child, WM_GETFONT, 0, 0)) == shared)
+            ::SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(m_solidFont.GetSafeHandle()), FALSE);
+    }
+}
+
 void CHMSkinDialog::AddSkinButton(CHMBmpButton* button)
 {
     // Shown before the dialog is, not on the first pass of the mouse; the picture also sizes the

@@ -11,6 +11,7 @@ class CHMSkinDialog : public CDialog {
 public:
     CHMSkinDialog(UINT templateId, UINT backgroundId, CWnd* parent);
 
+    BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
@@ -29,8 +30,10 @@ protected:
 
 private:
     BOOL RelayMouse(MSG* msg);
+    void UseSolidFont();
 
     UINT m_backgroundId;
     CBitmap m_background;
+    CFont m_solidFont;
     std::vector<CHMBmpButton*> m_buttons;
 };

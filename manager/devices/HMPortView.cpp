@@ -160,6 +160,18 @@ void CHMPortView::ClearRows()
         m_list.DeleteAllItems();
 }
 
+// An edit of a server cell leaves the list scrolled to the right; new rows start at the left, where
+// their numbers and pictures tell them apart. Scrolled by pixels: not every list takes SB_LEFT, and
+// an empty one does not scroll at all.
+void CHMPortView::ScrollToFirstColumn()
+{
+    if (m_list.GetSafeHwnd() == nullptr)
+        return;
+    int offset = ::GetScrollPos(m_list.GetSafeHwnd(), SB_HORZ);
+    if (offset > 0)
+        m_list.Scroll(CSize(-offset, 0));
+}
+
 PortInfo* CHMPortView::GetRowRecord(int row)
 {
     if (row < 0)
@@ -190,6 +202,7 @@ void CHMPortView::RefreshPortList()
         m_list.SetItemText(item, COL_SERVER_PORT, port->destport);
         ++row;
     }
+    ScrollToFirstColumn();
 }
 
 // A queue left running would go on opening sessions for nobody logged in.

@@ -94,6 +94,7 @@ protected:
 private:
     void FreePorts();
     void ClearRows();
+    void ScrollToFirstColumn();
     void SendMemo(int row);
     void StartEdit(int column);
     BOOL IsEditing();

@@ -15,6 +15,8 @@ void CAboutDlg::DoDataExchange(CDataExchange* dx)
 BOOL CAboutDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // Over the window it tells about, as every other dialog of the program opens.
+    CenterWindow();
     m_link.SetURL("http://www.parvane.example/");
     return TRUE;
 }

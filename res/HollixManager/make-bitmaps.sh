@@ -44,18 +44,8 @@ out picture.bmp -size 160x60 "xc:rgb(100,136,206)" -fill '#dfe8f8' -font $FB -po
 out memo_left.bmp -size 120x20 'xc:#f5e4da' -fill '#184a9a' -font $FB -pointsize 12 -gravity west -annotate +4+0 'Memo'
 out memo_right.bmp -size 20x20 'xc:#f5e4da' -fill '#184a9a' -draw 'circle 10,10 10,4'
 
-# Image strips: port rows (8 images 16x16); the tool bar's and the device tree's pictures are
-# drawn by make-icons.sh. The tool bar resource's own strip stays blank: the bar shows the
-# image list the frame gives it.
-strip() { # file w h colours...
-  local file=$1 w=$2 h=$3; shift 3
-  local args=() i=0
-  for c in "$@"; do
-    args+=( -fill "$c" -draw "rectangle $((i*w+2)),2 $((i*w+w-3)),$((h-3))" ); i=$((i+1))
-  done
-  out "$file" -size "$((w*i))x$h" "xc:${STRIP_BG:-#ff00ff}" "${args[@]}"
-}
-strip ports.bmp 16 16 '#a0a0a0' '#20a040' '#a0a0a0' '#2080c0' '#a0a0a0' '#20c0a0' '#a0a0a0' '#4040e0'
+# The port list's, the tool bar's and the device tree's pictures are drawn by make-icons.sh. The
+# tool bar resource's own strip stays blank: the bar shows the image list the frame gives it.
 out toolbar16.bmp -size 144x15 'xc:#c0c0c0'
 
 # Program icon (also the command sender's).

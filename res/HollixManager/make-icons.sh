@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Draws the tool bar's command pictures (toolbar.bmp and its greyed toolbar_disabled.bmp, 20 x 20
-# each, grey 192,192,192 transparent) and the device tree's item pictures (tree.bmp, 16 x 15 each,
-# magenta transparent), one tile a picture, left to right in the order of the image indices the
-# code uses (run once; the .bmp files are kept in the repository).
+# each, grey 192,192,192 transparent), the device tree's item pictures (tree.bmp, 16 x 15 each,
+# magenta transparent) and the port list's row pictures (ports.bmp, 16 x 16, magenta), one tile a
+# picture, left to right in the order of the image indices the code uses, and the session windows'
+# icons (run once; the .bmp and .ico files are kept in the repository).
 # Drawn pixel by pixel without smoothing: a smoothed edge would mix with the transparent colour and
 # leave a halo. No tile may use its strip's transparent colour for anything it means to show.
 set -eu
@@ -134,3 +135,27 @@ icon session_telnet.ico
 icon session_secure.ico -fill '#6b4c00' -draw 'rectangle 19,13 30,23' -fill '#f0c030' -draw 'rectangle 20,14 29,22' \
     -fill '#6b4c00' -draw 'rectangle 21,7 22,13' -draw 'rectangle 27,7 28,13' -draw 'rectangle 21,6 28,7' \
     -draw 'rectangle 24,16 25,20'
+
+# --- Port list, by the row's enable flags: bit 1 the port is on, bit 2 it has a server address,
+# bit 4 a server port; 8 a server of an NT device. A port is a serial connector, blue and lit when
+# on, grey and dark when off; the server's address shows as a small screen, its port as a plug.
+P=16
+port() { # file body lamp address(0/1) serverport(0/1)
+  local extra=()
+  [ "$4" = 1 ] && extra+=( -fill '#102828' -draw 'rectangle 6,10 10,13' -fill '#40c8c0' -draw 'rectangle 7,11 9,12'
+                            -fill '#102828' -draw 'rectangle 7,14 9,14' )
+  [ "$5" = 1 ] && extra+=( -fill '#6b3a10' -draw 'rectangle 11,10 14,12' -fill '#f09020' -draw 'rectangle 12,11 13,11'
+                            -fill '#6b3a10' -draw 'rectangle 11,13 11,14' -draw 'rectangle 14,13 14,14' )
+  tile "$1" $P $P $M -fill '#101828' -draw 'polygon 1,1 14,1 12,8 3,8' -fill "$2" -draw 'polygon 2,2 13,2 11,7 4,7' \
+      -fill '#101828' -draw 'point 4,3' -draw 'point 6,3' -draw 'point 8,3' -draw 'point 10,3' -draw 'point 12,3' \
+      -draw 'point 5,5' -draw 'point 7,5' -draw 'point 9,5' -draw 'point 11,5' \
+      -fill '#101828' -draw 'rectangle 1,10 4,13' -fill "$3" -draw 'rectangle 2,11 3,12' "${extra[@]}"
+}
+for flags in 0 1 2 3 4 5 6 7; do
+  if [ $((flags & 1)) = 1 ]; then body='#3a78e0' lamp='#30f030'; else body='#b0b0b0' lamp='#505050'; fi
+  port "p$flags.png" "$body" "$lamp" $(((flags >> 1) & 1)) $(((flags >> 2) & 1))
+done
+# A server of an NT device: a computer's screen on its stand, as the tree shows the NT device.
+tile p8.png $P $P $M -fill '#102828' -draw 'rectangle 1,1 14,11' -fill '#40c8c0' -draw 'rectangle 2,2 13,10' \
+    -fill '#c8fff8' -draw 'rectangle 3,3 6,4' -fill '#102828' -draw 'rectangle 6,12 9,13' -draw 'rectangle 3,14 12,15'
+strip ports.bmp "$work"/p{0..8}.png

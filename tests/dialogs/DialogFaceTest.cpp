@@ -1,5 +1,5 @@
 // Every skinned dialog as it first shows on the screen: each bitmap button drawn, the face over the
-// whole dialog. The picture is the one the dialog hands the test's display, as a user would see it.
+// whole dialog, every value in an enabled box in the box's own text colour. The picture is the one the dialog hands the test's display, as a user would see it.
 // The test's pointer stays away from the dialogs, as a user's often does. With HX_SHOT_DIR set (a
 // Windows path such as Z:\tmp\shots) each capture is also kept as a bitmap.
 
@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -105,6 +106,60 @@ void AnswerBox(std::vector<std::string>* problems)
     ::PostMessageA(box, WM_CLOSE, 0, 0);
 }
 
+// The colour the dialog gives a control's text, asked as the control asks when it paints.
+COLORREF TextColourOf(HWND dialog, HWND control, UINT message)
+{
+    HDC dc = ::GetDC(control);
+    ::SetTextColor(dc, RGB(1, 2, 3));
+    ::SendMessageA(dialog, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+    COLORREF colour = ::GetTextColor(dc);
+    ::ReleaseDC(control, dc);
+    return colour;
+}
+
+// Each enabled edit box and drop-down list that shows a value draws it in its text colour: most of
+// the ink is that colour, not the pale greys of a disabled control or of strokes smoothed away.
+// The control with the focus shows its value selected and is left out.
+std::vector<std::string> TextProblems(HWND dialog)
+{
+    std::vector<std::string> problems;
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        char kind[32] = "", text[256] = "";
+        ::GetClassNameA(child, kind, sizeof kind);
+        ::GetWindowTextA(child, text, sizeof text);
+        bool edit = lstrcmpiA(kind, "Edit") == 0, combo = lstrcmpiA(kind, "ComboBox") == 0;
+        if ((!edit && !combo) || text[0] == 0 || !::IsWindowVisible(child) || !::IsWindowEnabled(child) ||
+            ::GetFocus() == child)
+            continue;
+        bool readOnly = edit && (::GetWindowLongA(child, GWL_STYLE) & ES_READONLY) != 0;
+        uint32_t ink = shot::Pixel(TextColourOf(dialog, child, readOnly ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT));
+        shot::Image image = shot::Capture(child);
+        RECT outer, client;
+        ::GetWindowRect(child, &outer);
+        ::GetClientRect(child, &client);
+        ::MapWindowPoints(child, nullptr, reinterpret_cast<LPPOINT>(&client), 2);
+        ::OffsetRect(&client, -outer.left, -outer.top);
+        ::InflateRect(&client, -2, -2);
+        if (combo)
+            client.right -= ::GetSystemMetrics(SM_CXVSCROLL);
+        uint32_t background = image.At(client.left, client.top);
+        int inked = 0, own = 0;
+        for (int y = client.top; y < client.bottom; ++y) {
+            for (int x = client.left; x < client.right; ++x) {
+                inked += image.At(x, y) != background;
+                own += image.At(x, y) == ink;
+            }
+        }
+        if (inked == 0 || own * 2 < inked) {
+            char line[400];
+            snprintf(line, sizeof line, "control %d (\"%s\") draws %d of its %d ink pixels in its text colour %06X",
+                     ::GetDlgCtrlID(child), text, own, inked, static_cast<unsigned>(ink));
+            problems.push_back(line);
+        }
+    }
+    return problems;
+}
+
 } // namespace
 
 TEST(DialogFaceTest, EveryButtonAndTheWholeFaceShowAtOnce)
@@ -172,6 +227,8 @@ TEST(DialogFaceTest, EveryButtonAndTheWholeFaceShowAtOnce)
                 ::SetWindowPos(Dialog(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
                 ::RedrawWindow(Dialog(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
                 problems = shot::Problems(Dialog(), c.name, c.face, c.buttons);
+                for (const std::string& problem : TextProblems(Dialog()))
+                    problems.push_back(problem);
                 return problems.empty() || ::GetTickCount() - start > 15000;
             },
             Do([&] {
@@ -187,3 +244,4 @@ TEST(DialogFaceTest, EveryButtonAndTheWholeFaceShowAtOnce)
         EXPECT_TRUE(result.finished);
     }
 }
+

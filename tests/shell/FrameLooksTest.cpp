@@ -1,14 +1,20 @@
 // What the real main frame shows of its commands and devices: the tool bar's tips through its own
-// tooltip control, its fly-by prompts, its painted face, and the pictures of the tool bar and the
-// device tree, each told apart from the others.
+// tooltip control, its fly-by prompts and the menus' prompts, its painted face, the pictures of the
+// tool bar, the device tree and the port list, each told apart from the others, the memo pane's
+// lines, the about box, and what the panes show after the everyday actions.
 
 #include "framework/Framework.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
 #include "manager/devices/HMDeviceView.h"
+#include "manager/devices/HMMemoView.h"
+#include "manager/devices/HMPortView.h"
+#include "manager/devices/HMProbeList.h"
+#include "manager/shell/AboutDlg.h"
 #include "manager/shell/HMShellDefs.h"
 #include "manager/shell/MainFrame.h"
 #include "res/HollixManager/resource.h"
+#include "tests/dialogs/DialogDriver.h"
 #include "tests/dialogs/ScreenShot.h"
 #include "tests/harness/HxTest.h"
 #include "tests/shell/FrameKit.h"
@@ -51,6 +57,52 @@ HWND ToolBar()
 CHMDeviceView* Tree()
 {
     return dynamic_cast<CHMDeviceView*>(g_frame->GetView(HM_PANE_DEVICE_TREE));
+}
+
+CHMPortView* Ports()
+{
+    return dynamic_cast<CHMPortView*>(g_frame->GetView(HM_PANE_PORT_LIST));
+}
+
+HWND PortList()
+{
+    return ::GetDlgItem(Ports()->GetSafeHwnd(), IDC_PORT_LIST);
+}
+
+CHMDataManager* Data()
+{
+    return CHMDataManager::GetInstance();
+}
+
+void StoreDevice(int kind, const char* name, const char* ip, const char* memo = "")
+{
+    DeviceInfo device;
+    device.name = name;
+    device.ip = ip;
+    device.memo = memo;
+    ASSERT_TRUE(Data()->WriteDeviceSection(kind, &device));
+}
+
+// A port of a device, or a server of an NT device, with its enable flags.
+void StorePort(int kind, const char* device, const char* title, const char* flags, const char* serverIp = "")
+{
+    PortInfo port;
+    port.Reset();
+    port.benable = flags;
+    port.protocol = "0";
+    port.destport = "4001";
+    port.porttitle = title;
+    port.device_ip = "127.0.0.1";
+    port.server_ip = serverIp;
+    if (kind == DEVICE_KIND_NT)
+        port.run_proto = "3";
+    ASSERT_TRUE(Data()->AppendPort(kind, device, port));
+}
+
+void Redraw(HWND window)
+{
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    hxtest::PumpMessages(100);
 }
 
 // The tip that the bar's tooltip control gets for the command, asked the way the control asks
@@ -299,6 +351,275 @@ TEST_F(FrameLooksTest, TreeShowsEveryKindOfItemWithoutItsTransparentColour)
     shot::Keep(shown, "tree");
     ASSERT_GT(shown.width, 0);
     EXPECT_EQ(Count(shown, kMagenta), 0);
+}
+
+TEST_F(FrameLooksTest, AboutBoxOpensCentredOnTheMainWindow)
+{
+    // Away from the screen's middle, so that a box centred on the screen is told apart.
+    CRect before;
+    g_frame->GetWindowRect(&before);
+    g_frame->SetWindowPos(nullptr, 30, 40, 760, 560, SWP_NOZORDER);
+    CRect frame;
+    g_frame->GetWindowRect(&frame);
+    CAboutDlg about;
+    CRect box;
+    dlgtest::ScriptResult result = dlgtest::RunScript(about, {
+        [&] { return ::IsWindowVisible(dlgtest::Dialog()) != FALSE; },
+        dlgtest::Do([&] {
+            ::GetWindowRect(dlgtest::Dialog(), &box);
+            about.EndDialog(IDOK);
+        }),
+    });
+    g_frame->SetWindowPos(nullptr, before.left, before.top, before.Width(), before.Height(), SWP_NOZORDER);
+    EXPECT_TRUE(result.finished);
+    EXPECT_NEAR(box.CenterPoint().x, frame.CenterPoint().x, 2) << "about box at " << box.left << "," << box.top;
+    EXPECT_NEAR(box.CenterPoint().y, frame.CenterPoint().y, 2) << "about box at " << box.left << "," << box.top;
+}
+
+// A walk through a real menu with the keys, one step a tick of a thread timer (the menu's own loop
+// dispatches it); the status bar is read once the last key has been handled.
+struct MenuWalk {
+    int downs = 0;
+    int sent = 0;
+    bool read = false;
+    std::string seen;
+};
+MenuWalk* g_walk = nullptr;
+
+void CALLBACK WalkMenu(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND menu = ::FindWindowA("#32768", nullptr);
+    if (g_walk == nullptr || menu == nullptr || !::IsWindowVisible(menu) || g_walk->read)
+        return;
+    if (g_walk->sent < g_walk->downs) {
+        ::PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+        ++g_walk->sent;
+        return;
+    }
+    g_walk->seen = StatusText();
+    g_walk->read = true;
+    ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+TEST_F(FrameLooksTest, MenuItemUnderTheKeysShowsItsPromptInTheStatusBar)
+{
+    const struct {
+        int menu;   // position in the menu bar
+        int downs;  // key presses from the menu's top (separators are skipped)
+        const char* prompt;
+    } cases[] = {
+        {2, 1, "Find the Hollix devices on the local network"},
+        {2, 2, "Find the Hollix devices of an address range"},
+        {2, 5, "Fetch the port configuration from one device by its address"},
+        {0, 2, "Change the log-in password"},
+        {4, 8, "Set the colours and the font of the terminals"},
+        {3, 1, ""},  // a sub-menu says nothing of its own
+    };
+    HMENU bar = ::GetMenu(g_frame->GetSafeHwnd());
+    ASSERT_NE(bar, nullptr);
+    CRect frame;
+    g_frame->GetWindowRect(&frame);
+    for (const auto& c : cases) {
+        g_frame->SetMessageText("left over");
+        MenuWalk walk;
+        walk.downs = c.downs;
+        g_walk = &walk;
+        UINT_PTR timer = ::SetTimer(nullptr, 0, 50, WalkMenu);
+        ::TrackPopupMenu(::GetSubMenu(bar, c.menu), TPM_LEFTALIGN | TPM_RETURNCMD, frame.left + 40, frame.top + 80, 0,
+                         g_frame->GetSafeHwnd(), nullptr);
+        ::KillTimer(nullptr, timer);
+        g_walk = nullptr;
+        EXPECT_TRUE(walk.read) << "menu " << c.menu << ": the walk did not end";
+        EXPECT_EQ(walk.seen, c.prompt) << "menu " << c.menu << ", item " << c.downs;
+        // A closed menu gives the bar back to its idle text.
+        EXPECT_EQ(StatusText(), "") << "menu " << c.menu << " closed";
+    }
+}
+
+// Rows of ink in a window's client area: runs of pixel rows that hold any colour but the background.
+std::vector<std::pair<int, int>> InkRows(HWND window, uint32_t background)
+{
+    shot::Image image = shot::Capture(window);
+    CRect outer, client;
+    ::GetWindowRect(window, &outer);
+    ::GetClientRect(window, &client);
+    ::MapWindowPoints(window, nullptr, reinterpret_cast<LPPOINT>(&client), 2);
+    client.OffsetRect(-outer.left, -outer.top);
+    std::vector<std::pair<int, int>> runs;
+    bool inRun = false;
+    for (int y = client.top; y < client.bottom && y < image.height; ++y) {
+        bool ink = false;
+        for (int x = client.left; x < client.right && x < image.width && !ink; ++x)
+            ink = image.At(x, y) != background;
+        if (ink && !inRun)
+            runs.push_back({y, y});
+        if (ink)
+            runs.back().second = y;
+        inRun = ink;
+    }
+    return runs;
+}
+
+// The rows of ink of a line of text drawn whole in the font, on a white page taller than the font.
+std::pair<int, int> InkOfText(HFONT font, const char* text, int* lineHeight)
+{
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP page = ::CreateCompatibleBitmap(screen, 400, 100);
+    HGDIOBJ oldPage = ::SelectObject(memory, page);
+    HGDIOBJ oldFont = ::SelectObject(memory, font);
+    TEXTMETRICA metrics = {};
+    ::GetTextMetricsA(memory, &metrics);
+    *lineHeight = metrics.tmHeight;
+    RECT all = {0, 0, 400, 100};
+    ::FillRect(memory, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::SetBkMode(memory, TRANSPARENT);
+    ::TextOutA(memory, 0, 30, text, lstrlenA(text));
+    ::SelectObject(memory, oldFont);
+    ::SelectObject(memory, oldPage);
+    shot::Image image = shot::FromBitmap(page);
+    ::DeleteObject(page);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    std::pair<int, int> rows(-1, -1);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (image.At(x, y) == 0xFFFFFF)
+                continue;
+            if (rows.first < 0)
+                rows.first = y;
+            rows.second = y;
+            break;
+        }
+    }
+    return rows;
+}
+
+// Two lines of Hangul with the same letters: each line's ink whole, as the font draws the text on
+// its own, and inside the line's own height, so that the lines neither overlap nor cut each other.
+TEST_F(FrameLooksTest, MemoPaneLinesOfHangulStandApart)
+{
+    const char line[] = "한글 메모를 썼다 Memo";
+    shelltest::DeleteDataFiles("DVI_*.dat");
+    StoreDevice(DEVICE_KIND_REL, "memo-looks", "127.0.0.20", (std::string(line) + "<EN>" + line).c_str());
+    shelltest::SetLoggedIn(g_frame, true);
+    CWnd* memo = g_frame->GetView(HM_PANE_MEMO);
+    MemoTarget target;
+    target.kind = DEVICE_KIND_REL;
+    target.deviceName = "memo-looks";
+    memo->SendMessage(WM_HM_SHOW_MEMO, reinterpret_cast<WPARAM>(&target), 0);
+    HWND edit = ::GetDlgItem(memo->GetSafeHwnd(), IDC_MEMO_EDIT);
+    int lineHeight = 0;
+    std::pair<int, int> whole =
+        InkOfText(reinterpret_cast<HFONT>(::SendMessageA(edit, WM_GETFONT, 0, 0)), line, &lineHeight);
+    ASSERT_GE(whole.first, 0);
+    int inkHeight = whole.second - whole.first + 1;
+    EXPECT_LE(inkHeight, lineHeight) << "the text is taller than the line the font gives it";
+    Redraw(g_frame->GetSafeHwnd());
+    shot::Keep(shot::Capture(edit), "memo");
+    std::vector<std::pair<int, int>> runs = InkRows(edit, shot::Pixel(0xF5E4DA));
+    ASSERT_EQ(runs.size(), 2u) << "the lines' ink runs together";
+    for (const auto& run : runs)
+        EXPECT_EQ(run.second - run.first + 1, inkHeight) << "a line's ink at rows " << run.first << "-" << run.second;
+}
+
+// Every kind of row: ports off and on, with a server address, a server port or both, and the
+// servers of an NT device with and without an address.
+TEST_F(FrameLooksTest, EveryPortRowShowsAPictureOfItsOwn)
+{
+    HIMAGELIST images = reinterpret_cast<HIMAGELIST>(::SendMessageA(PortList(), LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+    std::vector<shot::Image> pictures = Pictures(images);
+    EXPECT_GE(pictures.size(), 9u) << "a picture for each kind of row";
+    EXPECT_EQ(pictures[0].width, 16);
+    ExpectPicturesApart(pictures, kMagenta, "port list");
+
+    shelltest::DeleteDataFiles("DVI_*.dat");
+    StoreDevice(DEVICE_KIND_REL, "rows-real", "127.0.0.1");
+    for (const char* flags : {"0", "1", "2", "3", "4", "5", "6", "7"})
+        StorePort(DEVICE_KIND_REL, "rows-real", flags, flags);
+    StoreDevice(DEVICE_KIND_NT, "rows-nt", "");
+    StorePort(DEVICE_KIND_NT, "rows-nt", "with", "8", "127.0.0.2");
+    StorePort(DEVICE_KIND_NT, "rows-nt", "without", "0");
+    shelltest::SetLoggedIn(g_frame, true);
+    const struct {
+        const char* name;
+        LPARAM flags;
+        int rows;
+    } devices[] = {{"rows-real", HM_PORT_FLAGS_REAL, 8}, {"rows-nt", HM_PORT_FLAGS_NT, 2}};
+    for (const auto& d : devices) {
+        DeviceInfo device;
+        device.name = d.name;
+        Ports()->SendMessage(WM_HM_SHOW_PORTS, reinterpret_cast<WPARAM>(&device), d.flags);
+        ASSERT_EQ(Ports()->GetRowCount(), d.rows) << d.name;
+        Redraw(g_frame->GetSafeHwnd());
+        HWND list = PortList();
+        shot::Image shown = shot::Capture(list);
+        shot::Keep(shown, std::string("ports-") + d.name);
+        CRect outer, client;
+        ::GetWindowRect(list, &outer);
+        ::GetClientRect(list, &client);
+        ::MapWindowPoints(list, nullptr, reinterpret_cast<LPPOINT>(&client), 2);
+        for (int row = 0; row < d.rows; ++row) {
+            RECT icon = {LVIR_ICON, 0, 0, 0};
+            ASSERT_TRUE(::SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&icon)));
+            ::OffsetRect(&icon, client.left - outer.left, client.top - outer.top);
+            EXPECT_GE(shown.Colours(icon), 3) << d.name << " row " << row << " shows no picture";
+        }
+    }
+}
+
+// The list scrolled to its server cells for an edit starts again at its left edge for the next
+// device and after logging out and in: the row numbers and pictures are in sight.
+TEST_F(FrameLooksTest, PortListStartsAtItsLeftEdgeAfterAServerCellWasEdited)
+{
+    shelltest::DeleteDataFiles("DVI_*.dat");
+    for (const char* name : {"wide-a", "wide-b"}) {
+        StoreDevice(DEVICE_KIND_REL, name, "127.0.0.1");
+        StorePort(DEVICE_KIND_REL, name, "console", "1");
+    }
+    shelltest::SetLoggedIn(g_frame, true);
+    HWND list = PortList();
+    auto show = [&](const char* name) {
+        DeviceInfo device;
+        device.name = name;
+        Ports()->SendMessage(WM_HM_SHOW_PORTS, reinterpret_cast<WPARAM>(&device), HM_PORT_FLAGS_REAL);
+    };
+    auto editServerIp = [&] {
+        // Narrower than its columns, as the pane is on a small screen.
+        CRect pane;
+        ::GetClientRect(list, &pane);
+        ::MoveWindow(list, 0, 0, 200, pane.Height(), TRUE);
+        ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ::SendMessageA(list, LVM_SETSELECTIONMARK, 0, 0);
+        Ports()->SendMessage(WM_COMMAND, ID_PORT_SET_SERVER_IP, 0);
+        HWND editor = ::GetFocus();
+        ASSERT_NE(editor, list) << "no editor opened";
+        ::SetWindowTextA(editor, "127.0.0.9");
+        MSG enter = {};
+        enter.hwnd = editor;
+        enter.message = WM_KEYDOWN;
+        enter.wParam = VK_RETURN;
+        Ports()->PreTranslateMessage(&enter);
+        ASSERT_GT(::GetScrollPos(list, SB_HORZ), 0) << "the edit did not scroll the list";
+    };
+    auto firstColumnLeft = [&] {
+        RECT row = {LVIR_BOUNDS, 0, 0, 0};
+        ::SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+        return row.left;
+    };
+    show("wide-a");
+    editServerIp();
+    show("wide-b");
+    EXPECT_EQ(::GetScrollPos(list, SB_HORZ), 0) << "after another device";
+    EXPECT_EQ(firstColumnLeft(), 0) << "after another device";
+
+    show("wide-a");
+    editServerIp();
+    shelltest::SetLoggedIn(g_frame, false);
+    shelltest::SetLoggedIn(g_frame, true);
+    show("wide-a");
+    EXPECT_EQ(::GetScrollPos(list, SB_HORZ), 0) << "after logging out and in";
+    EXPECT_EQ(firstColumnLeft(), 0) << "after logging out and in";
 }
 
 } // namespace
