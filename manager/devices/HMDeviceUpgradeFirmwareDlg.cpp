@@ -66,6 +66,7 @@ BOOL CHMDeviceUpgradeFirmwareDlg::OnInitDialog()
             log->SetFont(main->GetFont());
     }
     m_list.SetUp(FALSE);
+    m_list.MatchHeaderToRows();
     FillList();
     return TRUE;
 }

@@ -461,6 +461,15 @@ BOOL CHMDeviceView::AddDevice(const DeviceInfo& device, DWORD branch)
     return TRUE;
 }
 
+void CHMDeviceView::ShowRealDevice(const CString& name)
+{
+    HTREEITEM item = m_real != nullptr ? FindItemByLabel(m_real, name) : nullptr;
+    if (item == nullptr)
+        return;
+    m_tree.EnsureVisible(item);
+    m_tree.SelectItem(item);
+}
+
 // A file left without its tree item (its group file was lost) keeps the ID, password, memo and
 // ports it holds; only what the device told about itself is brought up to date.
 BOOL CHMDeviceView::StoreNewDevice(int kind, const DeviceInfo& device)

@@ -39,6 +39,8 @@ public:
     static int KindOfData(DWORD data);
     HTREEITEM BranchItemOfData(DWORD data);
     BOOL AddDevice(const DeviceInfo& device, DWORD branch);
+    // Opens the branches above a real device, scrolls it into sight and selects it.
+    void ShowRealDevice(const CString& name);
     void RemoveCurrent(BOOL ask);
     void NewGroup();
     void MoveBranch(HTREEITEM dragged, HTREEITEM target);

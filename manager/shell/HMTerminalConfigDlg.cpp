@@ -23,6 +23,8 @@ BEGIN_MESSAGE_MAP(CHMTerminalConfigDlg, CHMMenuDialog)
     ON_STN_CLICKED(IDC_TA_OK, &CHMTerminalConfigDlg::OnOkButton)
     ON_STN_CLICKED(IDC_TA_TEXT_COLOR, &CHMTerminalConfigDlg::OnTextColor)
     ON_STN_CLICKED(IDC_TA_BACK_COLOR, &CHMTerminalConfigDlg::OnBackColor)
+    ON_CBN_SELCHANGE(IDC_TA_FONT_FACE, &CHMTerminalConfigDlg::OnFaceChange)
+    ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CHMTerminalConfigDlg::CHMTerminalConfigDlg(CWnd* parent)
@@ -59,10 +61,60 @@ BOOL CHMTerminalConfigDlg::OnInitDialog()
         m_size.SetCurSel(kDefaultSizeEntry);
 
     FillFaceList();
-    m_face.SelectString(0, data->GetTerminalFontName());
+    m_storedFace = data->GetTerminalFontName();
+    m_storedFaceInstalled = m_face.FindStringExact(-1, m_storedFace) != CB_ERR;
+    SelectFace(m_storedFace);
     if (m_face.GetCurSel() == CB_ERR)
         m_face.SetCurSel(0);
+    ShowFaceNote();
     return TRUE;
+}
+
+// The face itself where it is listed; otherwise the first that begins with its name.
+void CHMTerminalConfigDlg::SelectFace(const CString& face)
+{
+    int exact = m_face.FindStringExact(-1, face);
+    if (exact != CB_ERR)
+        m_face.SetCurSel(exact);
+    else
+        m_face.SelectString(0, face);
+}
+
+// A stored face that this system lacks is not what the box shows, nor what OK will store: the
+// dialog says so.
+void CHMTerminalConfigDlg::ShowFaceNote()
+{
+    CWnd* note = GetDlgItem(IDC_TA_FACE_NOTE);
+    if (note == nullptr || m_storedFaceInstalled)
+        return;
+    CString shown;
+    int entry = m_face.GetCurSel();
+    if (entry != CB_ERR)
+        m_face.GetLBText(entry, shown);
+    CString text;
+    text.Format("The stored face \"%s\" is not installed: OK saves \"%s\".", static_cast<LPCSTR>(m_storedFace),
+                static_cast<LPCSTR>(entry != CB_ERR ? shown : CString(HM_DEFAULT_FONT_NAME)));
+    note->SetWindowText(text);
+    note->ShowWindow(SW_SHOW);
+    // The note has no background of its own: the face under the old text is painted again.
+    CRect area;
+    note->GetWindowRect(&area);
+    ScreenToClient(&area);
+    InvalidateRect(&area, TRUE);
+}
+
+void CHMTerminalConfigDlg::OnFaceChange()
+{
+    ShowFaceNote();
+}
+
+HBRUSH CHMTerminalConfigDlg::OnCtlColor(CDC* dc, CWnd* control, UINT kind)
+{
+    if (control == nullptr || control->GetSafeHwnd() != ::GetDlgItem(m_hWnd, IDC_TA_FACE_NOTE))
+        return CHMMenuDialog::OnCtlColor(dc, control, kind);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(RGB(0x90, 0x10, 0x10));
+    return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }
 
 void CHMTerminalConfigDlg::FillFaceList()
@@ -115,7 +167,8 @@ void CHMTerminalConfigDlg::OnDefault()
     m_textColor.SetBkColor(kDefaultText);
     m_backColor.SetBkColor(kDefaultBack);
     m_size.SelectString(0, "10");
-    m_face.SelectString(0, HM_DEFAULT_FONT_NAME);
+    SelectFace(HM_DEFAULT_FONT_NAME);
+    ShowFaceNote();
 }
 
 void CHMTerminalConfigDlg::OnOkButton()

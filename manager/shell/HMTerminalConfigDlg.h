@@ -22,14 +22,20 @@ protected:
     afx_msg void OnOkButton();
     afx_msg void OnTextColor();
     afx_msg void OnBackColor();
+    afx_msg void OnFaceChange();
+    afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
     DECLARE_MESSAGE_MAP()
 
 private:
     void FillFaceList();
     static int CALLBACK AddFace(const LOGFONTA* font, const TEXTMETRICA* metric, DWORD type, LPARAM param);
     void PickColor(CColorStatic& swatch);
+    void SelectFace(const CString& face);
+    void ShowFaceNote();
 
     int m_faceCount = 0;
+    CString m_storedFace;
+    BOOL m_storedFaceInstalled = TRUE;
 
     CComboBox m_face;
     CComboBox m_size;

@@ -40,8 +40,8 @@ dface import_export_face.bmp gulim9 271 249 'Import / Export' 24 63 'Import file
 dface log_view_face.bmp arial10 271 190 'Hollix Manager Log' 6 30 'Date' 192 30 'Search'
 dface tools_face.bmp gulim9 271 278 'Tools Configurations' 24 64 'Xmanager' 24 121 'Remote Access' \
       40 182 'External Terminal' 5 222 'Parameter'
-dface terminal_face.bmp gulim9 262 205 'Terminal Configurations' 20 101 'Font' 20 128 'Size' \
-      124 101 'Text' 124 127 'Background'
+dface terminal_face.bmp gulim9 262 180 'Terminal Configurations' 20 40 'Font' 20 61 'Size' \
+      20 84 'Text' 20 106 'Background'
 dface syslog_config_face.bmp gulim9 271 255 'Syslog Configurations' 24 63 'Syslog folder' 24 104 'Period' \
       116 104 'days' 24 159 'Pattern'
 dface syslog_view_face.bmp gulim9 417 373 'Syslog View' 20 95 'Device' 180 95 'Source' 314 95 'Date' \

@@ -160,3 +160,59 @@ TEST_F(TerminalConfigTest, ColourChooserOpensOnBlackAndCancelKeepsTheSwatch)
     EXPECT_EQ(data->GetTerminalFontColor(), RGB(0, 0, 0));
     EXPECT_EQ(data->GetTerminalBackColor(), RGB(0, 0, 255));
 }
+
+// The face that is stored shows whole in the box near the top of the dialog; a stored face that is
+// not installed is named in a note beside the one that OK will store in its place.
+TEST_F(TerminalConfigTest, ShowsTheStoredFaceWholeAndSaysWhenAnotherWillBeSaved)
+{
+    const struct {
+        const char* stored;
+        const char* shown;
+        bool note;
+    } cases[] = {
+        {"DejaVu Sans Mono", "DejaVu Sans Mono", false},
+        {"Liberation Mono", "Liberation Mono", false},
+        {"DejaVu Sans", "DejaVu Sans Mono", true},  // proportional: not listed, the first that begins so
+        {"No Such Face", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        data->SetTerminalFontName(c.stored);
+        CHMTerminalConfigDlg dialog;
+        ScriptResult result = RunScript(dialog, {
+            Do([&] {
+                std::string shown = Selected(IDC_TA_FONT_FACE);
+                if (c.shown != nullptr) {
+                    EXPECT_EQ(shown, c.shown);
+                }
+                HWND note = ::GetDlgItem(Dialog(), IDC_TA_FACE_NOTE);
+                ASSERT_NE(note, nullptr);
+                EXPECT_EQ(::IsWindowVisible(note) != FALSE, c.note);
+                if (c.note) {
+                    std::string text = ItemText(Dialog(), IDC_TA_FACE_NOTE);
+                    EXPECT_NE(text.find(c.stored), std::string::npos) << text;
+                    EXPECT_NE(text.find("\"" + shown + "\""), std::string::npos) << text;
+                }
+                // The whole name fits the box beside its arrow.
+                HWND face = ::GetDlgItem(Dialog(), IDC_TA_FONT_FACE);
+                RECT box;
+                ::GetClientRect(face, &box);
+                HDC dc = ::GetDC(face);
+                HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(face, WM_GETFONT, 0, 0)));
+                SIZE extent = {};
+                ::GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+                ::SelectObject(dc, old);
+                ::ReleaseDC(face, dc);
+                EXPECT_LE(extent.cx, box.right - ::GetSystemMetrics(SM_CXVSCROLL) - 6) << shown << " is cut";
+                // No empty band above the first row of controls: it starts in the top quarter.
+                RECT client, first;
+                ::GetClientRect(Dialog(), &client);
+                ::GetWindowRect(face, &first);
+                ::MapWindowPoints(nullptr, Dialog(), reinterpret_cast<LPPOINT>(&first), 2);
+                EXPECT_LT(first.top, client.bottom / 4) << "the first control starts at " << first.top;
+                Click(IDC_TA_CANCEL);
+            }),
+        });
+        EXPECT_TRUE(result.finished);
+    }
+}

@@ -6,6 +6,7 @@
 #include "framework/Framework.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
+#include "manager/devices/HMDeviceUpgradeFirmwareDlg.h"
 #include "manager/devices/HMDeviceView.h"
 #include "manager/devices/HMMemoView.h"
 #include "manager/devices/HMPortView.h"
@@ -13,6 +14,7 @@
 #include "manager/shell/AboutDlg.h"
 #include "manager/shell/HMShellDefs.h"
 #include "manager/shell/MainFrame.h"
+#include "res/HollixManager/DeviceDialogsRes.h"
 #include "res/HollixManager/resource.h"
 #include "tests/dialogs/DialogDriver.h"
 #include "tests/dialogs/ScreenShot.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -620,6 +623,83 @@ TEST_F(FrameLooksTest, PortListStartsAtItsLeftEdgeAfterAServerCellWasEdited)
     show("wide-a");
     EXPECT_EQ(::GetScrollPos(list, SB_HORZ), 0) << "after logging out and in";
     EXPECT_EQ(firstColumnLeft(), 0) << "after logging out and in";
+}
+
+// The probe's Add, from the list the probe dialogs show: the first device added is selected and in
+// sight, its branch opened, however the tree stood before.
+TEST_F(FrameLooksTest, DevicesAddedFromTheProbeAreInSightAndTheFirstSelected)
+{
+    shelltest::DeleteDataFiles("DVI_*.dat");
+    shelltest::DeleteDataFiles("GRP_*.dat");
+    shelltest::SetLoggedIn(g_frame, true);
+    CHMDeviceView* view = Tree();
+    CTreeCtrlEx& tree = view->GetTree();
+    HTREEITEM devices = view->FindItemByLabel(view->GetRootItem(), "Devices");
+    ASSERT_NE(devices, nullptr);
+    tree.Expand(devices, TVE_COLLAPSE);
+    tree.SelectItem(view->GetRootItem());
+
+    CHMProbeList list;
+    ASSERT_TRUE(list.Create(WS_CHILD | LVS_REPORT, CRect(0, 0, 300, 100), g_frame, 0x7F00));
+    list.SetUp(TRUE);
+    list.InsertDevice("probed-b", "127.0.0.32", "00:11:22:33:44:02", "1.0");
+    list.InsertDevice("probed-a", "127.0.0.31", "00:11:22:33:44:01", "1.0");
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        list.SetCheck(row, TRUE);
+    list.AddTickedToTree();
+    list.DestroyWindow();
+
+    HTREEITEM selected = tree.GetSelectedItem();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(std::string(tree.GetItemText(selected)), "probed-a");
+    EXPECT_TRUE(tree.GetItemState(devices, TVIS_EXPANDED) & TVIS_EXPANDED) << "the branch stays closed";
+    RECT shown = {};
+    std::memcpy(&shown, &selected, sizeof selected);
+    EXPECT_TRUE(::SendMessageA(tree.GetSafeHwnd(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&shown)))
+        << "the device is out of sight";
+}
+
+// The upgrade dialog in the program, whose main window has no font of its own: the list's header
+// in the rows' font, each column as wide as its title in it.
+TEST_F(FrameLooksTest, UpgradeListHeaderSpeaksInTheRowsFont)
+{
+    StoreDevice(DEVICE_KIND_REL, "upgrade-looks", "127.0.0.40");
+    CHMDeviceUpgradeFirmwareDlg dialog(g_frame);
+    HFONT rows = nullptr, header = nullptr;
+    std::vector<std::string> cut;
+    dlgtest::ScriptResult result = dlgtest::RunScript(dialog, {
+        [&] { return ::IsWindowVisible(dlgtest::Dialog()) != FALSE; },
+        dlgtest::Do([&] {
+            HWND list = ::GetDlgItem(dlgtest::Dialog(), IDC_UPGRADE_LIST);
+            HWND titles = reinterpret_cast<HWND>(::SendMessageA(list, LVM_GETHEADER, 0, 0));
+            rows = reinterpret_cast<HFONT>(::SendMessageA(list, WM_GETFONT, 0, 0));
+            header = reinterpret_cast<HFONT>(::SendMessageA(titles, WM_GETFONT, 0, 0));
+            HDC dc = ::GetDC(titles);
+            HGDIOBJ old = ::SelectObject(dc, header != nullptr ? header : ::GetStockObject(SYSTEM_FONT));
+            for (int column = 0; column < 4; ++column) {
+                char title[64] = "";
+                LVCOLUMNA info = {};
+                info.mask = LVCF_TEXT;
+                info.pszText = title;
+                info.cchTextMax = sizeof title;
+                ::SendMessageA(list, LVM_GETCOLUMNA, column, reinterpret_cast<LPARAM>(&info));
+                SIZE extent = {};
+                ::GetTextExtentPoint32A(dc, title, lstrlenA(title), &extent);
+                int width = static_cast<int>(::SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0));
+                if (width < extent.cx + 12)
+                    cut.push_back(std::string(title) + " in " + std::to_string(width) + " pixels");
+            }
+            ::SelectObject(dc, old);
+            ::ReleaseDC(titles, dc);
+            if (HWND box = dlgtest::FindAnyPopup())
+                dlgtest::Answer(box, IDOK);
+            dialog.EndDialog(IDCANCEL);
+        }),
+    });
+    EXPECT_TRUE(result.finished);
+    EXPECT_EQ(header, rows) << "the header speaks in another font than the rows";
+    for (const std::string& title : cut)
+        ADD_FAILURE() << "column title cut: " << title;
 }
 
 } // namespace
