@@ -4,40 +4,29 @@
 // Exits 0 when done, 1 when the window to act on did not come within a minute.
 #include <windows.h>
 
+#include "tests/harness/HxTest.h"
+
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
 const DWORD kWaitMs = 60000;
-const DWORD kPollMs = 100;
 const char kLoginCaption[] = " Log-in";
 const char kPassword[] = "marlupe";
 const int kPasswordEdit = 1006;
 const int kLoginButton = 1113;
 const char kDetectTitle[] = "Hollix Syslog - Detect Pattern";
 
-template <class Condition>
-bool WaitUntil(Condition condition, DWORD ms)
-{
-    DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > ms)
-            return false;
-        Sleep(kPollMs);
-    }
-    return true;
-}
-
 int Login()
 {
     HWND dialog = NULL;
-    if (!WaitUntil([&] { return (dialog = FindWindowA("#32770", kLoginCaption)) != NULL; }, kWaitMs))
+    if (!hxtest::WaitUntil([&] { return (dialog = FindWindowA("#32770", kLoginCaption)) != NULL; }, kWaitMs))
         return 1;
     SetDlgItemTextA(dialog, kPasswordEdit, kPassword);
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kLoginButton, STN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, kLoginButton)));
-    return WaitUntil([&] { return !IsWindow(dialog); }, kWaitMs) ? 0 : 1;
+    return hxtest::WaitUntil([&] { return !IsWindow(dialog); }, kWaitMs) ? 0 : 1;
 }
 
 BOOL CALLBACK CloseDetection(HWND window, LPARAM closed)

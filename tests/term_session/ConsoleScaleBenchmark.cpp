@@ -119,18 +119,16 @@ void MeasureEcho(Figures& f, double seconds)
     HDC dc = GetDCEx(window, nullptr, DCX_WINDOW | DCX_CACHE);
     const double end = NowMs() + seconds * 1000.0;
     bool bright = Bright(MarkerColour(window, dc));
+    // A key a quarter second, as a user types, whatever each round took.
+    HANDLE pace = CreateWaitableTimerA(nullptr, FALSE, nullptr);
+    LARGE_INTEGER first;
+    first.QuadPart = -2500000LL;
+    SetWaitableTimer(pace, &first, 250, nullptr, nullptr, FALSE);
     while (NowMs() < end) {
         const char key = bright ? 'b' : 'a';
         const double sent = NowMs();
         PostMessageA(window, WM_CHAR, static_cast<WPARAM>(key), 1);
-        bool seen = false;
-        while (NowMs() - sent < 2000) {
-            if (Bright(MarkerColour(window, dc)) != bright) {
-                seen = true;
-                break;
-            }
-            Sleep(1);
-        }
+        const bool seen = hxtest::WaitUntil([&] { return Bright(MarkerColour(window, dc)) != bright; }, 2000);
         if (seen) {
             f.echoMs.push_back(NowMs() - sent);
             bright = !bright;
@@ -139,14 +137,12 @@ void MeasureEcho(Figures& f, double seconds)
             ++f.echoLost;
             bright = Bright(MarkerColour(window, dc));
         }
-        const DWORD started = GetTickCount();
         DWORD_PTR result = 0;
         if (!SendMessageTimeoutA(g_frame->GetSafeHwnd(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result))
             ++f.mainStalls;
-        const DWORD used = GetTickCount() - started;
-        if (used < 250)
-            Sleep(250 - used);
+        WaitForSingleObject(pace, INFINITE);
     }
+    CloseHandle(pace);
     ReleaseDC(window, dc);
 }
 

@@ -54,13 +54,15 @@ public:
             m_listeners.push_back(s);
             m_ports.push_back(ntohs(at.sin_port));
         }
+        m_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         m_thread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
     }
 
     ~Feeders()
     {
-        m_stop = true;
+        SetEvent(m_stop);
         WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_stop);
         CloseHandle(m_thread);
         for (SOCKET s : m_listeners)
             closesocket(s);
@@ -81,7 +83,7 @@ private:
     // Line rate of a fast serial line: a few kilobytes to each session every 20 ms.
     void Feed()
     {
-        while (!m_stop) {
+        do {
             for (SOCKET l : m_listeners) {
                 u_long on = 1;
                 ioctlsocket(l, FIONBIO, &on);
@@ -99,15 +101,14 @@ private:
                     m_sent += n;
                 }
             }
-            Sleep(20);
-        }
+        } while (WaitForSingleObject(m_stop, 20) == WAIT_TIMEOUT);   // the stop ends the pause at once
     }
 
     std::string m_text;
     int m_times;
     std::vector<SOCKET> m_listeners, m_connections;
     std::vector<int> m_ports;
-    std::atomic<bool> m_stop{false};
+    HANDLE m_stop = nullptr;
     std::atomic<long long> m_sent{0};
     HANDLE m_thread = nullptr;
 };
