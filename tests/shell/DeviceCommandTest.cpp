@@ -31,6 +31,7 @@
 using namespace dlgtest;
 
 using shelltest::DeleteDataFiles;
+using shelltest::StoreDevice;
 
 namespace {
 
@@ -171,14 +172,6 @@ std::string ManagerLog()
         start = end + 1;
     }
     return plain;
-}
-
-void StoreDevice(int kind, const char* name, const char* ip)
-{
-    DeviceInfo device;
-    device.name = name;
-    device.ip = ip;
-    ASSERT_TRUE(Data()->WriteDeviceSection(kind, &device));
 }
 
 // A telnet port of protocol 0 at the given TCP port.

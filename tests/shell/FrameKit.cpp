@@ -7,6 +7,8 @@
 #include "manager/shell/HollixManagerView.h"
 #include "res/HollixManager/resource.h"
 
+#include <gtest/gtest.h>
+
 namespace shelltest {
 
 CMainFrame* OpenMainFrame(CWinApp& app)
@@ -32,6 +34,15 @@ void SetLoggedIn(CMainFrame* frame, bool in)
         frame->LoginOK();
     if (!in && frame->IsLoggedIn())
         frame->Logout();
+}
+
+void StoreDevice(int kind, const char* name, const char* ip, const char* memo)
+{
+    DeviceInfo device;
+    device.name = name;
+    device.ip = ip;
+    device.memo = memo;
+    ASSERT_TRUE(CHMDataManager::GetInstance()->WriteDeviceSection(kind, &device));
 }
 
 void DeleteDataFiles(const char* pattern)

@@ -29,6 +29,8 @@
 
 namespace {
 
+using shelltest::StoreDevice;
+
 shelltest::TestApp theApp;
 CMainFrame* g_frame = nullptr;
 
@@ -75,15 +77,6 @@ HWND PortList()
 CHMDataManager* Data()
 {
     return CHMDataManager::GetInstance();
-}
-
-void StoreDevice(int kind, const char* name, const char* ip, const char* memo = "")
-{
-    DeviceInfo device;
-    device.name = name;
-    device.ip = ip;
-    device.memo = memo;
-    ASSERT_TRUE(Data()->WriteDeviceSection(kind, &device));
 }
 
 // A port of a device, or a server of an NT device, with its enable flags.

@@ -30,6 +30,7 @@
 #include <string>
 
 using shelltest::DeleteDataFiles;
+using shelltest::StoreDevice;
 
 namespace {
 
@@ -44,15 +45,6 @@ CHMDataManager* Data()
 bool DeviceFileExists(int kind, const char* name)
 {
     return hxtest::FileExists(static_cast<const char*>(Data()->GetDeviceFilePath(kind, name)));
-}
-
-void StoreDevice(int kind, const char* name, const char* ip, const char* memo = "")
-{
-    DeviceInfo device;
-    device.name = name;
-    device.ip = ip;
-    device.memo = memo;
-    ASSERT_TRUE(Data()->WriteDeviceSection(kind, &device));
 }
 
 void StorePort(const char* device, const char* ip, const char* title)
@@ -718,6 +710,16 @@ TEST_F(PaneTest, ConsoleStartsTheExternalTerminal)
     Data()->SetExternalTerminalParam("");
 }
 
+// The port list showing a stored device's ports, with its first row selected and the focus.
+static CListCtrl* ShowPortsFirstRowSelected(CHMPortView* ports, DeviceInfo& device)
+{
+    ports->SendMessage(WM_HM_SHOW_PORTS, reinterpret_cast<WPARAM>(&device), HM_PORT_FLAGS_REAL);
+    CListCtrl* list = static_cast<CListCtrl*>(ports->GetDlgItem(IDC_PORT_LIST));
+    list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list->SetFocus();
+    return list;
+}
+
 // F2 opens the title editor on the selected row and Enter stores the trimmed title; a virtual
 // device's titles cannot be edited.
 TEST_F(PaneTest, PortTitleEditedInPlace)
@@ -729,11 +731,8 @@ TEST_F(PaneTest, PortTitleEditedInPlace)
     DeviceInfo device;
     device.name = "e1";
     CHMPortView* ports = Ports();
-    ports->SendMessage(WM_HM_SHOW_PORTS, reinterpret_cast<WPARAM>(&device), HM_PORT_FLAGS_REAL);
-    CListCtrl* list = static_cast<CListCtrl*>(ports->GetDlgItem(IDC_PORT_LIST));
-    list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    CListCtrl* list = ShowPortsFirstRowSelected(ports, device);
     ASSERT_EQ(ports->GetSelectedRow(), 0);
-    list->SetFocus();
     MSG f2 = KeyMessage(list->GetSafeHwnd(), VK_F2);
     ports->PreTranslateMessage(&f2);
     HWND editor = ::GetFocus();
@@ -764,11 +763,8 @@ TEST_F(PaneTest, PortCellsRefuseWhatNoConnectionCanUse)
     DeviceInfo device;
     device.name = "sv";
     CHMPortView* ports = Ports();
-    ports->SendMessage(WM_HM_SHOW_PORTS, reinterpret_cast<WPARAM>(&device), HM_PORT_FLAGS_REAL);
-    CListCtrl* list = static_cast<CListCtrl*>(ports->GetDlgItem(IDC_PORT_LIST));
-    list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    CListCtrl* list = ShowPortsFirstRowSelected(ports, device);
     ASSERT_EQ(ports->GetSelectedRow(), 0);
-    list->SetFocus();
     EXPECT_EQ(list->SendMessage(LVM_EDITLABELA, 0, 0), 0) << "an editor opened on the No column";
 
     const std::string before = DeviceBytes(DEVICE_KIND_REL, "sv");
