@@ -109,42 +109,7 @@ protected:
         s->ForwardKey(WM_KEYDOWN, vk, 1 | scan);
         s->ForwardKey(WM_KEYUP, vk, 1 | scan | 0xC0000000);
         SetModifiers(false, false);
-        return ReadKeyBytes(peer, length);
-    }
-
-    // The key's bytes, past the telnet negotiation the session sends on its own: on a loaded machine
-    // that can still be arriving when the first key goes out.
-    static std::string ReadKeyBytes(LoopbackPeer& peer, size_t length)
-    {
-        std::string raw;
-        std::string keys;
-        hxtest::WaitUntil([&] {
-            raw += peer.ReadFor(50);
-            keys = WithoutNegotiation(raw);
-            return keys.size() >= length;
-        }, 20000);
-        return keys;
-    }
-
-    static std::string WithoutNegotiation(const std::string& raw)
-    {
-        const char iac = '\xFF';
-        std::string out;
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] != iac || i + 1 >= raw.size()) {
-                out += raw[i];
-                continue;
-            }
-            const unsigned char command = static_cast<unsigned char>(raw[i + 1]);
-            if (command >= 251 && command <= 254)
-                i += 2;                                     // WILL, WONT, DO, DONT and the option
-            else if (command == 250) {
-                const size_t end = raw.find("\xFF\xF0", i + 2);   // IAC SB ... IAC SE
-                i = end == std::string::npos ? raw.size() : end + 1;
-            } else
-                ++i;                                        // IAC IAC and the one-byte commands
-        }
-        return out;
+        return sessiontest::ReadPastNegotiation(peer, length);
     }
 };
 
@@ -182,7 +147,7 @@ TEST_F(SessionKeysTest, DoubleByteInputMethodCharacterReachesThePeerLeadByteFirs
     ASSERT_TRUE(s);
     // U+AC00 under code page 949.
     PostMessageA(s->GetWindow(), WM_IME_CHAR, 0xB0A1, 1);
-    EXPECT_EQ(peer.ReadAtLeast(2, 5000), "\xB0\xA1");
+    EXPECT_EQ(sessiontest::ReadPastNegotiation(peer, 2), "\xB0\xA1");
 }
 
 // ---- the keyboard's modes: a table of strokes, the modes they are typed in, and the bytes ----
@@ -383,7 +348,7 @@ TEST_F(SessionKeysTest, KeysSendWhatTheTerminalsModesAsk)
             Type(s.get(), k);
         // A plain z after the strokes shows where their bytes end, also when they send none.
         Type(s.get(), Tap('Z'));
-        const std::string got = ReadKeyBytes(peer, c.expected.size() + 1);
+        const std::string got = sessiontest::ReadPastNegotiation(peer, c.expected.size() + 1);
         EXPECT_EQ(Printable(got), Printable(c.expected + "z")) << c.name;
     }
     ASSERT_EQ(sessiontest::ChangeDefaults(PlainKeyboard), "");

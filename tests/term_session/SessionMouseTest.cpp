@@ -183,10 +183,10 @@ TEST_F(SessionMouseTest, ReportsGoToTheHostWhileItAsksForThem)
     NextGesture();
     m_peer.ReadFor(100);
     Clicks(1, 0, 0);
-    EXPECT_EQ(m_peer.ReadAtLeast(12, 5000), "\033[M !!\033[M#!!");
+    EXPECT_EQ(sessiontest::ReadPastNegotiation(m_peer, 12), "\033[M !!\033[M#!!");
     Show("\033[?1002hdrags\r\n", L"drags");
     Drag(2, 1, 4, 2);
-    const std::string got = m_peer.ReadAtLeast(18, 5000);
+    const std::string got = sessiontest::ReadPastNegotiation(m_peer, 18);
     EXPECT_EQ(got.substr(0, 6), "\033[M #\"");
     EXPECT_NE(got.find("\033[M@%#"), std::string::npos) << "a drag with the left button";
     EXPECT_EQ(got.substr(got.size() - 6), "\033[M#%#");
@@ -199,7 +199,7 @@ TEST_F(SessionMouseTest, TheRightButtonPastesTheClipboard)
     m_peer.ReadFor(100);
     Clicks(1, 3, 3, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
     // A carriage return goes out as telnet has it, with a zero byte after it.
-    EXPECT_EQ(m_peer.ReadAtLeast(18, 5000), std::string("echo one\r\0echo two", 18));
+    EXPECT_EQ(sessiontest::ReadPastNegotiation(m_peer, 18), std::string("echo one\r\0echo two", 18));
 }
 
 // Xvfb runs no window manager, and Wine drags a border itself only for windows it does not leave

@@ -78,6 +78,47 @@ Session Open(const char* title, const char* address, int port, HWND parent)
     return s;
 }
 
+namespace {
+
+// The bytes less the telnet commands among them (IAC IAC stays one 0xFF).
+std::string WithoutNegotiation(const std::string& raw)
+{
+    const char iac = '\xFF';
+    std::string out;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != iac || i + 1 >= raw.size()) {
+            out += raw[i];
+            continue;
+        }
+        const unsigned char command = static_cast<unsigned char>(raw[i + 1]);
+        if (command >= 251 && command <= 254) {
+            i += 2;                                         // WILL, WONT, DO, DONT and the option
+        } else if (command == 250) {
+            const size_t end = raw.find("\xFF\xF0", i + 2);   // IAC SB ... IAC SE
+            i = end == std::string::npos ? raw.size() : end + 1;
+        } else {
+            if (command == 255)
+                out += iac;
+            ++i;                                            // the one-byte commands
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string ReadPastNegotiation(LoopbackPeer& peer, size_t length, DWORD ms)
+{
+    std::string raw;
+    std::string data;
+    hxtest::WaitUntil([&] {
+        raw += peer.ReadAtLeast(1, 50);
+        data = WithoutNegotiation(raw);
+        return data.size() >= length;
+    }, ms);
+    return data;
+}
+
 Session OpenOnPeer(LoopbackPeer& peer, const char* title, DWORD ms)
 {
     const int port = peer.Listen();

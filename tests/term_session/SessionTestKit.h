@@ -72,6 +72,10 @@ Session Open(const char* title, const char* address, int port, HWND parent);
 // connection or the window did not come within ms.
 Session OpenOnPeer(LoopbackPeer& peer, const char* title, DWORD ms);
 
+// What the host receives, at least length bytes of it, past the telnet negotiation that the session
+// sends on its own: on a loaded machine that can still be arriving when the test types.
+std::string ReadPastNegotiation(LoopbackPeer& peer, size_t length, DWORD ms = 20000);
+
 // The port of the real telnet server that tests/term_net/live.sh starts.
 int TelnetPort();
 
