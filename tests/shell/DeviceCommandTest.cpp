@@ -282,7 +282,7 @@ protected:
 // stops with the queue; logging out empties a running queue.
 TEST_F(DeviceCommandTest, ConnectAllOpensSixtyFourPortsOneATick)
 {
-    StoreDevice(DEVICE_KIND_REL, "big", "10.2.0.1");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "big", "10.2.0.1"));
     CPtrList ports;
     for (int i = 1; i <= 70; ++i) {
         char title[8];
@@ -349,7 +349,7 @@ TEST_F(DeviceCommandTest, ServersGoToTheOutsidePrograms)
 {
     std::string rdp = InstallStandIn("rdp.exe");
     std::string xserver = InstallStandIn("xserver.exe");
-    StoreDevice(DEVICE_KIND_VTL, "mix", "");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_VTL, "mix", ""));
     ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "mix", ServerPort("win", "10.3.0.7")));
     ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "mix", ServerPort("none", "")));
     ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "mix", TelnetPort("t1", "10.3.0.1", "4001")));
@@ -371,7 +371,7 @@ TEST_F(DeviceCommandTest, ServersGoToTheOutsidePrograms)
     }, 20000);
     EXPECT_TRUE(done);
 
-    StoreDevice(DEVICE_KIND_REL, "xr", "10.3.1.1");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "xr", "10.3.1.1"));
     PortInfo withServer = TelnetPort("x1", "10.3.1.1", "4001");
     withServer.server_ip = "10.3.0.9";
     ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "xr", withServer));
@@ -393,7 +393,7 @@ TEST_F(DeviceCommandTest, ServersGoToTheOutsidePrograms)
 // keeps the stored memo.
 TEST_F(DeviceCommandTest, DirectAndHollixPortChangeOnlyTheQueuedCopies)
 {
-    StoreDevice(DEVICE_KIND_REL, "dc", "10.4.0.1");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "dc", "10.4.0.1"));
     PortInfo one = TelnetPort("A", "10.4.0.1", "4001");
     one.protocol = "1";
     one.localport = "7001";
@@ -464,7 +464,7 @@ TEST_F(DeviceCommandTest, PortNumbersBeyondTheLastTcpPortAreRefused)
 // Remove asks once for all selected rows; No keeps them.
 TEST_F(DeviceCommandTest, RemoveOfTwoRowsAsksOnce)
 {
-    StoreDevice(DEVICE_KIND_VTL, "rv", "");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_VTL, "rv", ""));
     for (const char* title : {"r1", "r2", "r3"})
         ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "rv", TelnetPort(title, "10.7.0.1", "4001")));
     Show("rv", HM_PORT_FLAGS_VIRTUAL);
@@ -523,9 +523,9 @@ TEST_F(DeviceCommandTest, PortCommandsFollowTheViewFlags)
         {HM_PORT_FLAGS_NT, 0, "000011001"},
         {HM_PORT_FLAGS_NT, 1, "010011001"},
     };
-    StoreDevice(DEVICE_KIND_REL, "en", "10.8.0.1");
-    StoreDevice(DEVICE_KIND_VTL, "en", "");
-    StoreDevice(DEVICE_KIND_NT, "en", "");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "en", "10.8.0.1"));
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_VTL, "en", ""));
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_NT, "en", ""));
     for (int kind : {DEVICE_KIND_REL, DEVICE_KIND_VTL, DEVICE_KIND_NT}) {
         ASSERT_TRUE(Data()->AppendPort(kind, "en", TelnetPort("t", "10.8.0.1", "4001")));
         ASSERT_TRUE(Data()->AppendPort(kind, "en", ServerPort("s", "10.8.0.9")));
@@ -783,11 +783,11 @@ TEST_F(DeviceCommandTest, ChangeIpCarriesTheAddressThroughPortsAndCopies)
     for (const PortInfo& port : {own, other}) {
         ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "chip", port));
     }
-    StoreDevice(DEVICE_KIND_VTL, "copies", "");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_VTL, "copies", ""));
     for (const PortInfo& port : {own, other}) {
         ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "copies", port));
     }
-    StoreDevice(DEVICE_KIND_REL, "taken", "10.20.0.9");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "taken", "10.20.0.9"));
     std::string before = hxtest::ReadFileBytes(std::string(Data()->GetDeviceFilePath(DEVICE_KIND_REL, "chip")));
     const char caption[] = "Change IP";
     // Refused as typed, each leaving the device file as it was: a port no connection can use, the
@@ -872,14 +872,14 @@ TEST_F(DeviceCommandTest, ChangeIpCarriesTheAddressThroughPortsAndCopies)
 // is stored before Apply, and another virtual device drops what was not applied.
 TEST_F(DeviceCommandTest, VirtualDevicePortsAreGatheredAndApplied)
 {
-    StoreDevice(DEVICE_KIND_REL, "src", "10.13.0.1");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "src", "10.13.0.1"));
     PortInfo off = TelnetPort("off", "10.13.0.1", "4009");
     off.benable = "0";
     for (const PortInfo& port : {TelnetPort("ts1", "10.13.0.1", "4001"), TelnetPort("T", "10.13.0.1", "4002"), off}) {
         ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "src", port));
     }
-    StoreDevice(DEVICE_KIND_VTL, "v1", "");
-    StoreDevice(DEVICE_KIND_VTL, "v2", "");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_VTL, "v1", ""));
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_VTL, "v2", ""));
     ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "v1", TelnetPort("T", "10.13.0.9", "5000")));
     ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "v1", TelnetPort("T (1)", "10.13.0.9", "5001")));
     for (int i = 0; i < 63; ++i) {
@@ -958,8 +958,8 @@ TEST_F(DeviceCommandTest, VirtualDevicePortsAreGatheredAndApplied)
 // deleted row or another NT device forgets the row chosen for Modify.
 TEST_F(DeviceCommandTest, NtServerListIsEditedAndApplied)
 {
-    StoreDevice(DEVICE_KIND_NT, "n1", "");
-    StoreDevice(DEVICE_KIND_NT, "n2", "");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_NT, "n1", ""));
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_NT, "n2", ""));
     ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_NT, "n2", ServerPort("keep", "10.14.0.9")));
     Tree()->GetTree().SelectItem(Tree()->GetNtItem());
     DeviceInfo ntDevice;
@@ -1078,7 +1078,7 @@ TEST_F(DeviceCommandTest, TelnetOfAStoredPortThatIsNoneConnectsTo23AndSaysSo)
 // and Apply stores only what was taken.
 TEST_F(DeviceCommandTest, NtServerAddressMustBeAnAddress)
 {
-    StoreDevice(DEVICE_KIND_NT, "na", "");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_NT, "na", ""));
     Tree()->GetTree().SelectItem(Tree()->GetNtItem());
     DeviceInfo ntDevice;
     ntDevice.name = "na";

@@ -7,8 +7,6 @@
 #include "manager/shell/HollixManagerView.h"
 #include "res/HollixManager/resource.h"
 
-#include <gtest/gtest.h>
-
 namespace shelltest {
 
 CMainFrame* OpenMainFrame(CWinApp& app)
@@ -36,13 +34,13 @@ void SetLoggedIn(CMainFrame* frame, bool in)
         frame->Logout();
 }
 
-void StoreDevice(int kind, const char* name, const char* ip, const char* memo)
+bool StoreDevice(int kind, const char* name, const char* ip, const char* memo)
 {
     DeviceInfo device;
     device.name = name;
     device.ip = ip;
     device.memo = memo;
-    ASSERT_TRUE(CHMDataManager::GetInstance()->WriteDeviceSection(kind, &device));
+    return CHMDataManager::GetInstance()->WriteDeviceSection(kind, &device) != FALSE;
 }
 
 void DeleteDataFiles(const char* pattern)

@@ -24,8 +24,8 @@ CMainFrame* OpenShownMainFrame(CWinApp& app);
 // Logs in or out, unless the frame already is so.
 void SetLoggedIn(CMainFrame* frame, bool in);
 
-// Writes a device record of the given kind (an assertion fails when the store refuses it).
-void StoreDevice(int kind, const char* name, const char* ip, const char* memo = "");
+// Writes a device record of the given kind; false when the store refuses it.
+bool StoreDevice(int kind, const char* name, const char* ip, const char* memo = "");
 
 // Removes the files of the program's data folder that match the pattern ("DVI_*.dat").
 void DeleteDataFiles(const char* pattern);

@@ -497,7 +497,7 @@ TEST_F(FrameLooksTest, MemoPaneLinesOfHangulStandApart)
 {
     const char line[] = "한글 메모를 썼다 Memo";
     shelltest::DeleteDataFiles("DVI_*.dat");
-    StoreDevice(DEVICE_KIND_REL, "memo-looks", "127.0.0.20", (std::string(line) + "<EN>" + line).c_str());
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "memo-looks", "127.0.0.20", (std::string(line) + "<EN>" + line).c_str()));
     shelltest::SetLoggedIn(g_frame, true);
     CWnd* memo = g_frame->GetView(HM_PANE_MEMO);
     MemoTarget target;
@@ -530,10 +530,10 @@ TEST_F(FrameLooksTest, EveryPortRowShowsAPictureOfItsOwn)
     ExpectPicturesApart(pictures, kMagenta, "port list");
 
     shelltest::DeleteDataFiles("DVI_*.dat");
-    StoreDevice(DEVICE_KIND_REL, "rows-real", "127.0.0.1");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "rows-real", "127.0.0.1"));
     for (const char* flags : {"0", "1", "2", "3", "4", "5", "6", "7"})
         StorePort(DEVICE_KIND_REL, "rows-real", flags, flags);
-    StoreDevice(DEVICE_KIND_NT, "rows-nt", "");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_NT, "rows-nt", ""));
     StorePort(DEVICE_KIND_NT, "rows-nt", "with", "8", "127.0.0.2");
     StorePort(DEVICE_KIND_NT, "rows-nt", "without", "0");
     shelltest::SetLoggedIn(g_frame, true);
@@ -570,7 +570,7 @@ TEST_F(FrameLooksTest, PortListStartsAtItsLeftEdgeAfterAServerCellWasEdited)
 {
     shelltest::DeleteDataFiles("DVI_*.dat");
     for (const char* name : {"wide-a", "wide-b"}) {
-        StoreDevice(DEVICE_KIND_REL, name, "127.0.0.1");
+        EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, name, "127.0.0.1"));
         StorePort(DEVICE_KIND_REL, name, "console", "1");
     }
     shelltest::SetLoggedIn(g_frame, true);
@@ -656,7 +656,7 @@ TEST_F(FrameLooksTest, DevicesAddedFromTheProbeAreInSightAndTheFirstSelected)
 // in the rows' font, each column as wide as its title in it.
 TEST_F(FrameLooksTest, UpgradeListHeaderSpeaksInTheRowsFont)
 {
-    StoreDevice(DEVICE_KIND_REL, "upgrade-looks", "127.0.0.40");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "upgrade-looks", "127.0.0.40"));
     CHMDeviceUpgradeFirmwareDlg dialog(g_frame);
     HFONT rows = nullptr, header = nullptr;
     std::vector<std::string> cut;

@@ -432,8 +432,8 @@ TEST_F(PaneTest, AGroupFileThatCouldNotBeReadIsNeverSavedOver)
 // The port list keeps no pointer into a list that went, nor a row number of another device.
 TEST_F(PaneTest, PortListForgetsRowsAndRecordsThatGo)
 {
-    StoreDevice(DEVICE_KIND_REL, "p1", "10.0.1.1");
-    StoreDevice(DEVICE_KIND_REL, "p2", "10.0.1.2");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "p1", "10.0.1.1"));
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "p2", "10.0.1.2"));
     for (const char* title : {"a", "b", "c"})
         StorePort("p1", "10.0.1.1", title);
     StorePort("p2", "10.0.1.2", "z");
@@ -504,7 +504,7 @@ TEST_F(PaneTest, MemoIsOneStoredLineShownAsLines)
     added.name = "m1";
     added.ip = "10.0.2.1";
     ASSERT_TRUE(Tree()->AddDevice(added, HM_NODE_REAL));
-    StoreDevice(DEVICE_KIND_REL, "m1", "10.0.2.1", "first<EN>second");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "m1", "10.0.2.1", "first<EN>second"));
     Select(Find("Devices"));
     Select(Find("m1"));
     EXPECT_EQ(std::string(Memo()->GetShownText()), "first\r\nsecond");
@@ -535,7 +535,7 @@ TEST_F(PaneTest, MemoIsOneStoredLineShownAsLines)
 // the device's port.
 TEST_F(PaneTest, MemoOfAnUnreadablePortSavesNothing)
 {
-    StoreDevice(DEVICE_KIND_REL, "m2", "10.0.2.2");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "m2", "10.0.2.2"));
     StorePort("m2", "10.0.2.2", "console");
     std::string before = hxtest::ReadFileBytes(static_cast<const char*>(Data()->GetDeviceFilePath(0, "m2")));
     MemoTarget target;
@@ -556,9 +556,9 @@ TEST_F(PaneTest, MemoOfAnUnreadablePortSavesNothing)
 // then shows it.
 TEST_F(PaneTest, PortMemoIsStoredForEachKindOfDevice)
 {
-    StoreDevice(DEVICE_KIND_REL, "pm", "10.0.8.1");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "pm", "10.0.8.1"));
     StorePort("pm", "10.0.8.1", "console");
-    StoreDevice(DEVICE_KIND_VTL, "pv", "");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_VTL, "pv", ""));
     PortInfo copy;
     copy.Reset();
     copy.benable = "1";
@@ -566,7 +566,7 @@ TEST_F(PaneTest, PortMemoIsStoredForEachKindOfDevice)
     copy.porttitle = "console";
     copy.device_ip = "10.0.8.1";
     ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "pv", copy));
-    StoreDevice(DEVICE_KIND_NT, "pn", "");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_NT, "pn", ""));
     PortInfo server;
     server.Reset();
     server.benable = "8";
@@ -724,7 +724,7 @@ static CListCtrl* ShowPortsFirstRowSelected(CHMPortView* ports, DeviceInfo& devi
 // device's titles cannot be edited.
 TEST_F(PaneTest, PortTitleEditedInPlace)
 {
-    StoreDevice(DEVICE_KIND_REL, "e1", "10.0.3.1");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "e1", "10.0.3.1"));
     for (const char* title : {"a", "b"})
         StorePort("e1", "10.0.3.1", title);
     g_frame->LoginOK();
@@ -757,7 +757,7 @@ TEST_F(PaneTest, PortTitleEditedInPlace)
 // refused with one message and stores nothing.
 TEST_F(PaneTest, PortCellsRefuseWhatNoConnectionCanUse)
 {
-    StoreDevice(DEVICE_KIND_REL, "sv", "10.0.3.9");
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "sv", "10.0.3.9"));
     StorePort("sv", "10.0.3.9", "a");
     g_frame->LoginOK();
     DeviceInfo device;
