@@ -250,9 +250,12 @@ void CHMDeviceNtAddServerDlg::OnApply()
         return;
     ShowBusy(TRUE);
     CHMDataManager* data = CHMDataManager::GetInstance();
-    data->RemoveAllPorts(DEVICE_KIND_NT, device->name);
-    data->AppendPorts(DEVICE_KIND_NT, device->name, &m_servers);
+    BOOL stored = data->RemoveAllPorts(DEVICE_KIND_NT, device->name) &&
+                  data->AppendPorts(DEVICE_KIND_NT, device->name, &m_servers);
     ShowBusy(FALSE);
+    // The list stays as it is, so that the user can apply it again once the file can be written.
+    if (!stored)
+        ShowMessage("[" + device->name + "] NT server apply failure!", MB_OK | MB_ICONSTOP);
     if (CWnd* tree = HMGetPane(HM_PANE_DEVICE_TREE))
         tree->SendMessage(WM_HM_DEVICE_REFRESH, 0, 0);
     m_list.ClearTicks();

@@ -256,9 +256,12 @@ void CHMDeviceVirtualAddPortDlg::OnApply()
         return;
     ShowBusy(TRUE);
     CHMDataManager* data = CHMDataManager::GetInstance();
-    data->RemoveAllPorts(DEVICE_KIND_VTL, device->name);
-    data->AppendPorts(DEVICE_KIND_VTL, device->name, &m_ports);
+    BOOL stored = data->RemoveAllPorts(DEVICE_KIND_VTL, device->name) &&
+                  data->AppendPorts(DEVICE_KIND_VTL, device->name, &m_ports);
     ShowBusy(FALSE);
+    // The list stays as it is, so that the user can apply it again once the file can be written.
+    if (!stored)
+        ShowMessage("[" + device->name + "] Virtual device port apply failure!", MB_OK | MB_ICONSTOP);
     if (CWnd* tree = HMGetPane(HM_PANE_DEVICE_TREE))
         tree->SendMessage(WM_HM_DEVICE_REFRESH, 0, 0);
     ClearAllTicks();

@@ -51,10 +51,10 @@ void CHMMemoDlg::OnEditChange()
 
 // A record that could not be read holds only its name or title: writing it would wipe the
 // device's address, MAC and password (or the port's settings), so nothing is saved then.
-void CHMMemoDlg::Save()
+BOOL CHMMemoDlg::Save()
 {
     if (!m_readOk)
-        return;
+        return TRUE;
     CString text;
     m_edit.GetWindowText(text);
     text.TrimRight();
@@ -62,8 +62,7 @@ void CHMMemoDlg::Save()
     CHMDataManager* data = CHMDataManager::GetInstance();
     if (!m_target.IsPortMemo()) {
         m_device.memo = text;
-        data->UpdateDeviceSection(m_target.DeviceKind(), m_target.deviceName, &m_device);
-        return;
+        return data->UpdateDeviceSection(m_target.DeviceKind(), m_target.deviceName, &m_device);
     }
     m_port.memo = text;
     // An NT device's servers are its own: no other file holds a copy of them.
@@ -72,17 +71,38 @@ void CHMMemoDlg::Save()
         return;
     }
     data->UpdatePortEverywhere(m_target.deviceName, m_target.deviceIp, m_target.portTitle, m_port);
+    return IsStored(text);
+}
+
+// Whether the port's own record now holds the memo: the store's answer for a port speaks of the
+// virtual devices' copies, not of the device the user edited.
+BOOL CHMMemoDlg::IsStored(const CString& stored) const
+{
+    DeviceInfo device;
+    PortInfo port;
+    CString memo;
+    return HMReadMemo(m_target, &device, &port, &memo) && memo == stored;
+}
+
+// A memo that could not be stored keeps the dialog open with its text, so that nothing typed is lost.
+BOOL CHMMemoDlg::SaveOrSay()
+{
+    if (Save())
+        return TRUE;
+    ShowMessage("Memo save failure!", MB_OK | MB_ICONSTOP);
+    return FALSE;
 }
 
 void CHMMemoDlg::OnSave()
 {
-    Save();
-    EndDialog(IDOK);
+    if (SaveOrSay())
+        EndDialog(IDOK);
 }
 
 void CHMMemoDlg::OnCloseButton()
 {
-    if (m_changed && ShowMessage("Memo data changed!\r\n\r\nSave now?", MB_YESNO | MB_ICONQUESTION) == IDYES)
-        Save();
+    if (m_changed && ShowMessage("Memo data changed!\r\n\r\nSave now?", MB_YESNO | MB_ICONQUESTION) == IDYES &&
+        !SaveOrSay())
+        return;
     EndDialog(IDOK);
 }

@@ -23,7 +23,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void Save();
+    // TRUE when the memo is stored (or there is no record to store it in).
+    BOOL Save();
+    BOOL IsStored(const CString& stored) const;
+    BOOL SaveOrSay();
 
     CEdit m_edit;
     CHMBmpButton m_save;

@@ -200,7 +200,7 @@ TEST_F(DeviceDialogsTest, BroadcastProbeListsAnswersAndAddsTheTickedDevices)
     auto runProbe = [&dialog] {
         return std::vector<Step>{
             Do([&] { ClickIn(dialog, IDC_PROBE_START); }),
-            [&] { return Disabled(dialog, IDC_PROBE_START); },
+            Named("the probe starts: Start is disabled", [&] { return Disabled(dialog, IDC_PROBE_START); }),
             Do([&] {
                 EXPECT_TRUE(Disabled(dialog, IDC_PROBE_CLOSE));
                 EXPECT_TRUE(Disabled(dialog, IDC_PROBE_ADD));
@@ -211,7 +211,7 @@ TEST_F(DeviceDialogsTest, BroadcastProbeListsAnswersAndAddsTheTickedDevices)
                                Do([] { _putenv("HM_TEST_BROADCAST_ADDR=127.0.0.9"); })};
     for (const Step& step : runProbe())
         steps.push_back(step);
-    steps.push_back([&] { return !Disabled(dialog, IDC_PROBE_START); });
+    steps.push_back(Named("the probe ends: Start is enabled again", [&] { return !Disabled(dialog, IDC_PROBE_START); }));
     steps.push_back(Do([&] {
         EXPECT_EQ(Rows(dialog, IDC_PROBE_LIST), 0) << "a silent network";
         EXPECT_TRUE(Disabled(dialog, IDC_PROBE_ADD));
@@ -222,7 +222,7 @@ TEST_F(DeviceDialogsTest, BroadcastProbeListsAnswersAndAddsTheTickedDevices)
     }));
     for (const Step& step : runProbe())
         steps.push_back(step);
-    steps.push_back([&] { return !Disabled(dialog, IDC_PROBE_START); });
+    steps.push_back(Named("the probe ends: Start is enabled again", [&] { return !Disabled(dialog, IDC_PROBE_START); }));
     steps.push_back(Do([&] {
         ASSERT_EQ(Rows(dialog, IDC_PROBE_LIST), 2);
         EXPECT_EQ(Cell(dialog, IDC_PROBE_LIST, 0, 0), "(none)");
@@ -245,7 +245,7 @@ TEST_F(DeviceDialogsTest, BroadcastProbeListsAnswersAndAddsTheTickedDevices)
     steps.push_back(BoxWith("Already exist!"));
     steps.push_back(BoxWith("Already exist!"));
     steps.push_back(Do([&] { ClickIn(dialog, IDC_PROBE_CLOSE); }));
-    steps.push_back([] { return FindPopup("Probe") == nullptr; });
+    steps.push_back(Named("the dialog closes", [] { return FindPopup("Probe") == nullptr; }));
     EXPECT_TRUE(RunSteps(steps, kProbeRunMs));
 
     std::vector<std::string> requests = Requests();
@@ -521,8 +521,8 @@ TEST_F(DeviceDialogsTest, ProbeByRangeAsksEachHostInOrder)
                 SetItemText(dialog, IDC_RANGE_LAST_HOST, last);
                 ClickIn(dialog, IDC_PROBE_START);
             }),
-            [&dialog] { return Disabled(dialog, IDC_PROBE_START); },
-            [&dialog] { return !Disabled(dialog, IDC_PROBE_START); },
+            Named("the probe starts: Start is disabled", [&dialog] { return Disabled(dialog, IDC_PROBE_START); }),
+            Named("the probe ends: Start is enabled again", [&dialog] { return !Disabled(dialog, IDC_PROBE_START); }),
         };
     };
     std::vector<Step> steps = {Open(ID_DEVICE_PROBE_RANGE, "Probe by Territory", &dialog)};
@@ -547,7 +547,7 @@ TEST_F(DeviceDialogsTest, ProbeByRangeAsksEachHostInOrder)
         EXPECT_EQ(Progress(dialog), 100);
         ClickIn(dialog, IDC_RANGE_CLOSE);
     }));
-    steps.push_back([] { return FindPopup("Probe by Territory") == nullptr; });
+    steps.push_back(Named("the dialog closes", [] { return FindPopup("Probe by Territory") == nullptr; }));
     EXPECT_TRUE(RunSteps(steps, 20000));
 }
 

@@ -28,14 +28,22 @@ struct Runner {
     CDialog* object = nullptr;
     bool needsDialog = true;
     bool shown = false;
+    std::string waitingFor;   // what the current step waits for, when it says
 };
 
 Runner* g_runner = nullptr;
 
+// Closes a message box, chooser or dialog of the thread; a dialog of ours is ended outright, as one
+// that refuses to close (a probe that never ended) would keep the test in its modal loop for good.
 BOOL CALLBACK CloseOne(HWND window, LPARAM)
 {
-    if (::IsWindowVisible(window))
-        ::PostMessageA(window, WM_CLOSE, 0, 0);
+    char className[64] = {};
+    ::GetClassNameA(window, className, sizeof className);
+    if (!::IsWindowVisible(window) || lstrcmpA(className, "#32770") != 0)
+        return TRUE;
+    ::PostMessageA(window, WM_CLOSE, 0, 0);
+    if (CDialog* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(window)))
+        dialog->EndDialog(IDABORT);
     return TRUE;
 }
 
@@ -47,6 +55,18 @@ void GiveUp(Runner& runner)
         ::PostMessageA(runner.dialog, WM_COMMAND, IDCANCEL, 0);
     if (runner.object != nullptr && runner.object->GetSafeHwnd() != nullptr)
         runner.object->EndDialog(IDABORT);
+}
+
+// Says once which step the script gave up on, by what it waited for when it says.
+void ReportGiveUp(Runner& runner)
+{
+    if (runner.failed)
+        return;
+    runner.failed = true;
+    runner.failedStep = static_cast<int>(runner.next);
+    ADD_FAILURE() << "gave up on step " << runner.next << " of " << runner.steps->size() << " after "
+                  << runner.timeout << " ms"
+                  << (runner.waitingFor.empty() ? std::string() : ": " + runner.waitingFor);
 }
 
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
@@ -63,8 +83,8 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
     if (runner->needsDialog && !runner->shown) {
         if (!::IsWindowVisible(runner->dialog)) {
             if (::GetTickCount() - runner->stepStart > runner->timeout) {
-                runner->failed = true;
-                runner->failedStep = 0;
+                runner->waitingFor = "the dialog shows";
+                ReportGiveUp(*runner);
                 GiveUp(*runner);
             }
             return;
@@ -84,11 +104,11 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
     if (done) {
         ++runner->next;
         runner->stepStart = ::GetTickCount();
+        runner->waitingFor.clear();
         return;
     }
     if (::GetTickCount() - runner->stepStart > runner->timeout) {
-        runner->failed = true;
-        runner->failedStep = static_cast<int>(runner->next);
+        ReportGiveUp(*runner);
         GiveUp(*runner);
     }
 }
@@ -343,6 +363,15 @@ Step Until(std::function<bool()> condition, DWORD ms)
         if (*start == 0)
             *start = ::GetTickCount();
         return condition() || ::GetTickCount() - *start >= ms;
+    };
+}
+
+Step Named(const std::string& what, Step step)
+{
+    return [what, step] {
+        if (g_runner != nullptr)
+            g_runner->waitingFor = what;
+        return step();
     };
 }
 

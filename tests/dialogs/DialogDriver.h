@@ -24,7 +24,8 @@ struct ScriptResult {
 ScriptResult RunScript(CDialog& dialog, const std::vector<Step>& steps, DWORD timeoutMs = 10000);
 
 // Runs the steps while pumping this thread's messages (with pre-translation, as the program's own
-// loop does) for windows that are already there; true when every step was done in time.
+// loop does) for windows that are already there; true when every step was done in time. A step
+// that times out is a test failure that names it; the thread's dialogs are then ended.
 bool RunSteps(const std::vector<Step>& steps, DWORD timeoutMs = 10000);
 
 // The dialog being run (valid inside steps).
@@ -70,6 +71,8 @@ Step Until(std::function<bool()> condition, DWORD ms = 5000);
 // comes only once every message posted to this thread before it (Click, PostKey, Answer and what
 // their handlers post in turn) has been handled: the step after it sees their whole effect.
 Step PostedHandled();
+// The step, which says what it waits for: a script that gives up on it names that in its failure.
+Step Named(const std::string& what, Step step);
 
 // Common controls, the rich edit and the data store below the test's program folder.
 void PrepareProgram();

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -273,6 +274,31 @@ protected:
     {
         return hxtest::WaitUntil([] { return !Ports()->IsConnectBusy(); }, 60000);
     }
+
+    // The titles of the open sessions, in the order they were opened.
+    static std::vector<std::string> SessionTitles()
+    {
+        std::vector<std::string> titles;
+        for (int i = 0; i < Console()->GetSessionCount(); ++i) {
+            RecordingSession* session = Session(i);
+            titles.push_back(session != nullptr ? std::string(session->m_title) : std::string("(no session)"));
+        }
+        return titles;
+    }
+
+    // Stores a device of telnet ports with these titles and runs Connect All on it to the end; the
+    // titles of the sessions opened, once at least the wanted number is there.
+    static std::vector<std::string> ConnectAllOf(const char* name, const char* ip, std::vector<std::string> titles)
+    {
+        EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, name, ip));
+        for (const std::string& title : titles)
+            EXPECT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, name, TelnetPort(title.c_str(), ip, "4001")));
+        Show(name, HM_PORT_FLAGS_REAL);
+        Ports()->SendMessage(WM_HM_CONNECT_ALL, 0, 0);
+        EXPECT_TRUE(QueueDone()) << "the queue of " << name << " never ended";
+        hxtest::WaitUntil([&] { return Console()->GetSessionCount() >= static_cast<int>(titles.size()); }, 20000);
+        return SessionTitles();
+    }
 };
 
 } // namespace
@@ -282,6 +308,15 @@ protected:
 // stops with the queue; logging out empties a running queue.
 TEST_F(DeviceCommandTest, ConnectAllOpensSixtyFourPortsOneATick)
 {
+    // A queue shorter than the one before it, whose slots past its last still hold the earlier ports:
+    // the ports open in order and none past the last, before a full queue could run past its end.
+    const std::vector<std::string> five = {"f1", "f2", "f3", "f4", "f5"};
+    ASSERT_EQ(ConnectAllOf("five", "10.2.1.1", five), five);
+    Console()->SendMessage(WM_HM_CONSOLE_CLOSE_ALL, 0, 0);
+    const std::vector<std::string> three = {"t1", "t2", "t3"};
+    ASSERT_EQ(ConnectAllOf("three", "10.2.1.2", three), three) << "the ports opened, in order";
+    Console()->SendMessage(WM_HM_CONSOLE_CLOSE_ALL, 0, 0);
+
     EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "big", "10.2.0.1"));
     CPtrList ports;
     for (int i = 1; i <= 70; ++i) {
@@ -314,7 +349,14 @@ TEST_F(DeviceCommandTest, ConnectAllOpensSixtyFourPortsOneATick)
 
     ASSERT_TRUE(QueueDone());
     ASSERT_TRUE(hxtest::WaitUntil([] { return Console()->GetSessionCount() >= 65; }, 20000));
-    ASSERT_EQ(Console()->GetSessionCount(), 65);
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 64; ++i) {
+        char title[8];
+        wsprintfA(title, "p%02d", i);
+        expected.push_back(title);
+    }
+    expected.insert(expected.begin() + before, "p70");
+    ASSERT_EQ(SessionTitles(), expected) << "the first 64 ports in list order, the double-clicked one between";
     std::vector<RecordingSession*> queued;
     for (int i = 0; i < 65; ++i) {
         if (Session(i)->m_title != "p70")
@@ -609,6 +651,21 @@ namespace {
 
 // The dialog a tree command opened, found by its caption.
 HWND g_dialog = nullptr;
+
+// The dialog a command of the view (1 the tree, 2 the port list) opened, found by its caption.
+Step OpenedByView(int view, UINT command, const char* caption)
+{
+    auto posted = std::make_shared<bool>(false);
+    return [view, command, caption, posted] {
+        if (!*posted) {
+            g_frame->SetActiveView(dynamic_cast<CView*>(g_frame->GetView(view)), FALSE);
+            g_frame->PostMessage(WM_COMMAND, command, 0);
+            *posted = true;
+        }
+        g_dialog = FindPopup(caption);
+        return g_dialog != nullptr;
+    };
+}
 
 Step OpenedByTree(UINT command, const char* caption)
 {
@@ -1121,6 +1178,156 @@ TEST_F(DeviceCommandTest, NtServerAddressMustBeAnAddress)
     ASSERT_EQ(servers.GetCount(), 1);
     EXPECT_EQ(std::string(static_cast<PortInfo*>(servers.GetHead())->server_ip), "10.16.0.1");
     CHMDataManager::FreePortList(&servers);
+}
+
+namespace {
+
+// A device file that the next store cannot write, as a user's system may leave it: held open by
+// another program that lets nobody else in, or lets others only read it. Closed when it goes.
+class HeldFile {
+public:
+    HeldFile(const std::string& path, DWORD share)
+        : m_handle(::CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr))
+    {
+    }
+    ~HeldFile()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(m_handle);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    bool Holds() const { return m_handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_handle;
+};
+
+std::string DeviceFile(int kind, const char* name)
+{
+    return std::string(Data()->GetDeviceFilePath(kind, name));
+}
+
+// One dialog that stores: what is selected to open it, the file its store writes, the steps that
+// fill it in and press its store button, and the failure it must then report.
+struct FailedStore {
+    const char* what;
+    std::function<void()> select;
+    int view;
+    UINT command;
+    const char* caption;
+    int kind;
+    const char* device;
+    std::function<void()> fillIn;
+    std::function<void()> store;
+    const char* failure;
+    std::function<void()> close;   // none: the dialog closes by itself
+};
+
+} // namespace
+
+// A device record that cannot be written, held open by another program, is reported as a failure by
+// every dialog that stores one: nothing claims success, the dialogs that keep a working list or a
+// typed memo stay open with it, the file keeps what it held, and the manager log records no change.
+TEST_F(DeviceCommandTest, FailedStoresAreReportedAndLeaveTheFileAsItWas)
+{
+    DeviceInfo real;
+    real.name = "fs";
+    real.ip = "10.15.0.1";
+    real.memo = "old memo";
+    ASSERT_TRUE(Tree()->AddDevice(real, HM_NODE_REAL));
+    ASSERT_TRUE(Data()->WriteDeviceSection(DEVICE_KIND_REL, &real));
+    PortInfo port = TelnetPort("fp", "10.15.0.1", "4001");
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "fs", port));
+    Tree()->GetTree().SelectItem(Tree()->GetVirtualItem());
+    DeviceInfo virtualDevice;
+    virtualDevice.name = "fv";
+    ASSERT_TRUE(Tree()->AddDevice(virtualDevice, HM_NODE_VIRTUAL));
+    Tree()->GetTree().SendMessage(TVM_ENDEDITLABELNOW, TRUE, 0);
+    Tree()->GetTree().SelectItem(Tree()->GetNtItem());
+    DeviceInfo ntDevice;
+    ntDevice.name = "fn";
+    ASSERT_TRUE(Tree()->AddDevice(ntDevice, HM_NODE_NT));
+    Tree()->GetTree().SendMessage(TVM_ENDEDITLABELNOW, TRUE, 0);
+    auto selectDevice = [](HTREEITEM branch, const char* name) {
+        return [branch, name] { Tree()->GetTree().SelectItem(Tree()->FindItemByLabel(branch, name)); };
+    };
+    const FailedStore dialogs[] = {
+        {"device ID and password", selectDevice(Tree()->GetRealItem(), "fs"), 1, ID_DEVICE_ID_PASSWORD,
+         " Device ID / Password", DEVICE_KIND_REL, "fs",
+         [] {
+             Type(IDC_IDPW_ID, "admin");
+             Type(IDC_IDPW_PASSWORD, "pw");
+             Type(IDC_IDPW_CONFIRM, "pw");
+         },
+         [] { Press(IDC_IDPW_OK); }, "Device ID/Password change failure!", nullptr},
+        {"change of IP", selectDevice(Tree()->GetRealItem(), "fs"), 1, ID_DEVICE_CHANGE_IP, "Change IP", DEVICE_KIND_REL,
+         "fs", [] { ::SendDlgItemMessageA(g_dialog, IDC_CIP_NEW_ADDRESS, IPM_SETADDRESS, 0, MAKEIPADDRESS(10, 15, 0, 9)); },
+         [] { Press(IDC_CIP_OK); }, "Device IP Address change failure!", nullptr},
+        {"virtual device ports", selectDevice(Tree()->GetVirtualItem(), "fv"), 1, ID_DEVICE_ADD_PORT,
+         " Virtual Device - Add Port", DEVICE_KIND_VTL, "fv",
+         [] {
+             TickRow(IDC_VAP_SOURCE_PORTS, 0);
+             ::SendMessageA(g_dialog, WM_COMMAND, MAKEWPARAM(IDC_VAP_ADD, STN_CLICKED), 0);
+         },
+         [] { Press(IDC_VAP_APPLY); }, "[fv] Virtual device port apply failure!", [] { Press(IDC_VAP_CLOSE); }},
+        {"NT servers", selectDevice(Tree()->GetNtItem(), "fn"), 1, ID_DEVICE_ADD_SERVER, "NT Device - Add Server",
+         DEVICE_KIND_NT, "fn",
+         [] {
+             Type(IDC_NTS_TITLE, "srv");
+             ::SendMessageA(g_dialog, WM_COMMAND, MAKEWPARAM(IDC_NTS_ADD, STN_CLICKED), 0);
+         },
+         [] { Press(IDC_NTS_APPLY); }, "[fn] NT server apply failure!", [] { Press(IDC_NTS_CLOSE); }},
+        {"device memo", selectDevice(Tree()->GetRealItem(), "fs"), 1, ID_DEVICE_MEMO, " Memo", DEVICE_KIND_REL, "fs",
+         [] { Type(IDC_MEMO_EDIT, "new memo"); }, [] { Press(IDC_MEMO_SAVE); }, "Memo save failure!",
+         [] { Press(IDC_MEMO_CLOSE); }},
+        {"port memo",
+         [] {
+             Show("fs", HM_PORT_FLAGS_REAL);
+             SelectRows({0});
+         },
+         2, ID_PORT_MEMO, " Memo", DEVICE_KIND_REL, "fs", [] { Type(IDC_MEMO_EDIT, "new memo"); },
+         [] { Press(IDC_MEMO_SAVE); }, "Memo save failure!", [] { Press(IDC_MEMO_CLOSE); }},
+    };
+    for (DWORD share : {DWORD(0), DWORD(FILE_SHARE_READ)}) {
+        for (const FailedStore& d : dialogs) {
+            SCOPED_TRACE(std::string(d.what) + (share == 0 ? ", file held without sharing" : ", file held for reading"));
+            d.select();
+            const std::string path = DeviceFile(d.kind, d.device);
+            const std::string before = hxtest::ReadFileBytes(path);
+            ASSERT_FALSE(before.empty());
+            std::unique_ptr<HeldFile> held;
+            std::vector<Step> steps = {
+                OpenedByView(d.view, d.command, d.caption),
+                Do([&] {
+                    d.fillIn();
+                    held.reset(new HeldFile(path, share));
+                    ASSERT_TRUE(held->Holds());
+                    d.store();
+                }),
+                ExpectBox(d.failure, IDOK),
+            };
+            if (d.close) {
+                steps.push_back(Do([&] { EXPECT_TRUE(::IsWindow(g_dialog)) << "the dialog keeps what was typed"; }));
+                steps.push_back(Do(d.close));
+                // The memo asks whether to save what was typed: not again.
+                steps.push_back([] {
+                    if (HWND box = FindPopup(kCaption))
+                        Answer(box, IDNO);
+                    return !::IsWindow(g_dialog);
+                });
+            }
+            steps.push_back(Gone());
+            EXPECT_TRUE(Script(steps));
+            held.reset();
+            EXPECT_EQ(hxtest::ReadFileBytes(path), before) << "the failed store changed the file";
+        }
+    }
+    std::string log = ManagerLog();
+    EXPECT_EQ(log.find("Device ID/Password change! fs"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Device IP Address change! fs"), std::string::npos) << log;
 }
 
 int main(int argc, char** argv)

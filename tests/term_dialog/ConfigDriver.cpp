@@ -1,5 +1,7 @@
 #include "tests/term_dialog/ConfigDriver.h"
 
+#include <gtest/gtest.h>
+
 #include <commctrl.h>
 
 #include <cstring>
@@ -16,15 +18,30 @@ struct Script {
     bool busy = false;
     bool finished = false;
     int failed = -1;
+    std::vector<std::string> names;   // what each step waits for, where it says
 };
 
 Script g_script;
 HWND g_dialog = nullptr;
 
+// Closes every window of the thread, the choosers and message boxes a step left open included: a
+// dialog under one of them would never see its own close. Asked again on every tick until the
+// dialog's loop has ended.
+BOOL CALLBACK CloseThreadWindow(HWND hwnd, LPARAM)
+{
+    if (IsWindowVisible(hwnd))
+        PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
 {
     Script& s = g_script;
-    if (s.busy || s.finished || s.failed >= 0 || !s.steps)
+    if (s.failed >= 0) {
+        EnumThreadWindows(GetCurrentThreadId(), CloseThreadWindow, 0);
+        return;
+    }
+    if (s.busy || s.finished || !s.steps)
         return;
     if (s.next >= s.steps->size()) {
         s.finished = true;
@@ -42,8 +59,10 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
     }
     if (GetTickCount() - s.stepStart > s.timeout) {
         s.failed = static_cast<int>(s.next);
-        if (g_dialog)
-            PostMessageA(g_dialog, WM_CLOSE, 0, 0);
+        const std::string& name = s.next < s.names.size() ? s.names[s.next] : std::string();
+        ADD_FAILURE() << "gave up after " << s.timeout << " ms waiting for "
+                      << (name.empty() ? "step " + std::to_string(s.next) + " of the script" : name);
+        EnumThreadWindows(GetCurrentThreadId(), CloseThreadWindow, 0);
     }
 }
 
@@ -141,8 +160,15 @@ RunResult RunConfig(CWindowDlg& dlg, SessionConfig* cfg, int midsession, const s
         g_dialog = found;
         return found != nullptr;
     });
+    all.push_back([] {
+        HWND tree = GetDlgItem(g_dialog, 1008);
+        return tree && TreeView_GetCount(tree) > 0;
+    });
     all.insert(all.end(), steps.begin(), steps.end());
     g_script = Script();
+    g_script.names = {"the configuration dialog to show", "its panel list to be built"};
+    for (size_t i = 0; i < steps.size(); ++i)
+        g_script.names.push_back("step " + std::to_string(i) + " of the test's script");
     g_script.steps = &all;
     g_script.stepStart = GetTickCount();
     g_script.timeout = stepTimeoutMs;
@@ -152,7 +178,7 @@ RunResult RunConfig(CWindowDlg& dlg, SessionConfig* cfg, int midsession, const s
     r.result = dlg.RunConfig(nullptr, cfg, midsession);
     KillTimer(nullptr, timer);
     r.finished = g_script.finished;
-    r.failedStep = g_script.failed >= 0 ? g_script.failed - 1 : -1;
+    r.failedStep = g_script.failed >= 0 ? g_script.failed - 2 : -1;
     g_script = Script();
     g_dialog = nullptr;
     return r;

@@ -108,6 +108,21 @@ TEST_F(LayoutTest, ColumnsSplitTheWidthByTheirPercentages)
     EXPECT_EQ(m_cursor.ypos, 45);
 }
 
+// A row ends below the taller of its columns, the right one here, so that what follows (or the
+// frame of the group) never cuts through it.
+TEST_F(LayoutTest, ARowEndsBelowItsTallerColumn)
+{
+    ctrl_set_columns(m_set, {50, 50});
+    ctrl_add_checkbox(m_set, "Left", 'l', nullptr, nullptr, 0)->generic.column = 0;
+    ctrl_add_button(m_set, "Right", 'r', nullptr, nullptr, 0)->generic.column = 1;
+    ctrl_set_columns(m_set, {100});
+    ctrl_add_checkbox(m_set, "Below", 'b', nullptr, nullptr, 0);
+    LayOut(0, 200);
+    ExpectAt(101, 104, 10, 99, 14);
+    ExpectAt(102, 3, 10 + 14 + 3, 200, 8);   // below the button and its gap, not the check box
+    EXPECT_EQ(m_cursor.ypos, 10 + 17 + 11);
+}
+
 TEST_F(LayoutTest, RadioButtonsFillRowsOfTheirColumns)
 {
     ctrl_add_radio(m_set, nullptr, 0, 2, nullptr, nullptr, 0, {{"One", 'o', 0}, {"Two", 't', 1}, {"Three", 'h', 2}});

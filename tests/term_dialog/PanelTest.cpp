@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -49,6 +52,59 @@ std::string Differences(const SessionConfig& a, const SessionConfig& b)
     return out;
 }
 
+struct ShownControl {
+    RECT rect;
+    bool group;
+    std::string name;
+};
+
+// A group box's frame runs half a line of text below the top of its window, through its caption.
+std::vector<ShownControl> ShownControls(HWND dialog)
+{
+    RECT halfLine = {0, 0, 0, 4};
+    MapDialogRect(dialog, &halfLine);
+    std::vector<ShownControl> shown;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT r = {};
+        GetWindowRect(c, &r);
+        if (!IsWindowVisible(c) || IsRectEmpty(&r))
+            continue;
+        char cls[32] = {};
+        GetClassNameA(c, cls, sizeof cls);
+        bool group = _stricmp(cls, "Button") == 0 && (GetWindowLongA(c, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+        if (group)
+            r.top += halfLine.bottom;
+        shown.push_back({r, group, std::string(cls) + " \"" + Plain(TextOf(c)) + "\""});
+    }
+    return shown;
+}
+
+bool Holds(const RECT& outer, const RECT& inner)
+{
+    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+           inner.bottom <= outer.bottom;
+}
+
+// The pairs of shown controls that overlap: a group's frame may hold a control whole, never cross it.
+std::string Overlaps(HWND dialog)
+{
+    std::vector<ShownControl> shown = ShownControls(dialog);
+    std::string out;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const ShownControl& a = shown[i];
+            const ShownControl& b = shown[j];
+            RECT cut;
+            if (!IntersectRect(&cut, &a.rect, &b.rect))
+                continue;
+            if ((a.group && Holds(a.rect, b.rect)) || (b.group && Holds(b.rect, a.rect)))
+                continue;
+            out += a.name + " and " + b.name + "; ";
+        }
+    }
+    return out;
+}
+
 TEST(ConfigDialog, EveryPanelShowsInASessionAndOutside)
 {
     for (int midsession = 1; midsession >= 0; --midsession) {
@@ -64,8 +120,10 @@ TEST(ConfigDialog, EveryPanelShowsInASessionAndOutside)
             Do([&] {
                 caption = TextOf(Dialog());
                 paths = PanelPaths();
-                for (const std::string& path : paths)
+                for (const std::string& path : paths) {
                     SelectPanel(path);
+                    EXPECT_EQ(Overlaps(Dialog()), "") << "controls overlap on " << path;
+                }
                 // The titles that name the program name the session.
                 SelectPanel("Window");
                 titled = FindText("Options controlling box1's window") != nullptr;
@@ -91,6 +149,68 @@ TEST(ConfigDialog, EveryPanelShowsInASessionAndOutside)
         outside.insert(outside.begin() + 13, "Connection/Proxy");
         outside.push_back("Connection/Rlogin");
         EXPECT_EQ(paths, midsession ? inSession : outside);
+    }
+}
+
+// The letters marked on the dialog's shown controls (lower case, in order).
+std::string MarkedLetters(HWND dialog)
+{
+    bool marked[128] = {};
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c))
+            continue;
+        const std::string text = TextOf(c);
+        for (size_t i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != '&')
+                continue;
+            if (text[i + 1] != '&')
+                marked[std::tolower(static_cast<unsigned char>(text[i + 1])) & 0x7F] = true;
+            ++i;
+        }
+    }
+    std::string letters;
+    for (int letter = 0; letter < 128; ++letter) {
+        if (marked[letter])
+            letters += static_cast<char>(letter);
+    }
+    return letters;
+}
+
+// Each panel's letters are free again once another panel shows: the test steps through a place of
+// the tree that shows no panel after each one, where only the letters of the dialog's own buttons
+// and labels may still be held. A letter left held would stop the next panel that marks it.
+TEST(ConfigDialog, ChangingPanelsFreesTheLettersOfThePanelLeft)
+{
+    static const char kNoPanel[] = "no panel";
+    for (int midsession = 1; midsession >= 0; --midsession) {
+        SCOPED_TRACE(midsession ? "in a session" : "outside");
+        CWindowDlg dlg("letters");
+        SessionConfig cfg = Defaults();
+        cfg.Protocol = 1;
+        RunResult r = RunConfig(dlg, &cfg, midsession, {
+            Do([&] {
+                HWND tree = GetDlgItem(Dialog(), 1008);
+                const std::vector<std::string> paths = PanelPaths();
+                TVINSERTSTRUCTA ins = {};
+                ins.hParent = TVI_ROOT;
+                ins.hInsertAfter = TVI_LAST;
+                ins.item.mask = TVIF_TEXT | TVIF_PARAM;
+                ins.item.pszText = const_cast<char*>(kNoPanel);
+                ins.item.lParam = reinterpret_cast<LPARAM>(kNoPanel);
+                HTREEITEM none = reinterpret_cast<HTREEITEM>(
+                    SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
+                ASSERT_NE(none, nullptr);
+                ASSERT_FALSE(paths.empty());
+                for (const std::string& path : paths) {
+                    ASSERT_TRUE(SelectPanel(path));
+                    TreeView_SelectItem(tree, none);
+                    EXPECT_EQ(dlg.HeldShortcuts(), MarkedLetters(Dialog()))
+                        << "letters held after leaving " << path << " for a place with no panel";
+                }
+            }),
+            Do([] { ClickText("Cancel"); }),
+        });
+        EXPECT_TRUE(r.finished);
     }
 }
 
@@ -157,6 +277,8 @@ std::vector<Row> ControlRows()
         {1, "Terminal", CLICKN("Force on", 0), SET(LocalEcho, 0)},
         {1, "Terminal", CLICKN("Force off", 1), SET(LocalEdit, 1)},
         {1, "Terminal", TYPE("Printer to send ANSI printer output to:", "lp1"), SETS(Printer, "lp1")},
+        {1, "Terminal", [] { PickCombo("Printer to send ANSI printer output to:", "None (printing disabled)"); },
+         [](SessionConfig& c) { std::memset(c.Printer, 0, sizeof c.Printer); }},
         {1, "Terminal/Keyboard", CLICK("Control-H"), SET(BackspaceIsDelete, 0)},
         {1, "Terminal/Keyboard", CLICK("rxvt"), SET(RXVTHomeEnd, 1)},
         {1, "Terminal/Keyboard", CLICK("SCO"), SET(LinuxFunctionKeys, 5)},

@@ -9,8 +9,11 @@
 #include "manager/common/HMConsoleMessages.h"
 #include "manager/telnet/session/HMConsoleSession.h"
 #include "manager/telnet/console/HMConsoleView.h"
+#include "res/HollixManager/resource.h"
+#include "tests/dialogs/DialogDriver.h"
 #include "tests/harness/HxTest.h"
 #include "tests/shell/FrameKit.h"
+#include "tests/term_net/LoopbackPeer.h"
 #include "tests/term_session/SessionTestKit.h"
 
 #include <tlhelp32.h>
@@ -249,6 +252,60 @@ TEST_F(ConsoleLiveTest, CommandSenderKeysReachEverySessionWithTheirOwnModifiers)
     EXPECT_TRUE(hxtest::WaitUntil([&] { return Console()->GetSessionCount() == 0; }, kWaitMs));
     g_frame->Logout();
     EXPECT_TRUE(hxtest::WaitUntil([&] { return ThreadCount() <= before; }, kWaitMs)) << ThreadCount() << " " << before;
+}
+
+// Minimising a session is how a user leaves it out of the Command Sender's keys: with one of three
+// minimised while the sender is open, what is typed reaches the other two hosts and not that one.
+TEST_F(ConsoleLiveTest, CommandSenderLeavesOutMinimisedSessions)
+{
+    using dlgtest::Do;
+    LoopbackPeer hosts[3];
+    const char* const titles[] = {"M1", "M2", "M3"};
+    for (int i = 0; i < 3; ++i) {
+        ConnectRequest request;
+        request.Set("127.0.0.1", titles[i], hosts[i].Listen());
+        Console()->SendMessage(WM_HM_CONNECT_PORT, reinterpret_cast<WPARAM>(&request), 0);
+        ASSERT_TRUE(hosts[i].Accept(kWaitMs)) << titles[i];
+        ASSERT_NE(hxtest::WaitForWindow(("127.0.0.1 - " + std::string(titles[i])).c_str(), kWaitMs), nullptr);
+    }
+    ASSERT_EQ(Console()->GetSessionCount(), 3);
+    HWND left = Console()->GetSession(1)->GetWindow();
+    HWND sender = nullptr;
+    std::string received[3];
+    auto collect = [&] {
+        for (int i = 0; i < 3; ++i)
+            received[i] += hosts[i].ReadFor(0);
+    };
+    auto typed = [&](int i) { return received[i].find("ls\r") != std::string::npos; };
+    bool done = dlgtest::RunSteps({
+        Do([&] { Console()->PostMessage(WM_HM_CONSOLE_COMMAND_SENDER, 0, 0); }),
+        [&] { return (sender = dlgtest::FindPopup("Command Sender")) != nullptr; },
+        Do([&] { ::ShowWindow(left, SW_MINIMIZE); }),
+        [&] { return IsIconic(left) != FALSE; },
+        Do([&] {
+            collect();
+            HWND edit = GetDlgItem(sender, IDC_CMD_SENDER_EDIT);
+            for (WORD vk : {WORD('L'), WORD('S'), WORD(VK_RETURN)}) {
+                const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(vk, 0)) << 16;
+                PostMessageA(edit, WM_KEYDOWN, vk, 1 | scan);
+                PostMessageA(edit, WM_KEYUP, vk, 1 | scan | 0xC0000000);
+            }
+        }),
+        [&] {
+            collect();
+            return typed(0) && typed(2);
+        },
+        Do([&] {
+            // The keys went to the sessions in list order: the minimised one's turn came before the last's.
+            received[1] += hosts[1].ReadFor(1000);
+            PostMessageA(sender, WM_COMMAND, IDCANCEL, 0);
+        }),
+        [&] { return dlgtest::FindPopup("Command Sender") == nullptr; },
+    }, kWaitMs);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(typed(0)) << "the first session's host received: " << received[0];
+    EXPECT_TRUE(typed(2)) << "the last session's host received: " << received[2];
+    EXPECT_FALSE(typed(1)) << "the minimised session's host received the keys: " << received[1];
 }
 
 // Tile with five shown sessions: three windows in the first column, two in the second.

@@ -195,6 +195,16 @@ int CWindowDlg::RunConfig(HWND parent, SessionConfig* cfg, int midsession)
     return result;
 }
 
+std::string CWindowDlg::HeldShortcuts() const
+{
+    std::string held;
+    for (int letter = 0; letter < static_cast<int>(sizeof m_dp.shortcuts); ++letter) {
+        if (m_dp.shortcuts[letter])
+            held += static_cast<char>(letter);
+    }
+    return held;
+}
+
 void CWindowDlg::OnConfigInit(HWND hwnd)
 {
     m_dp.hwnd = hwnd;

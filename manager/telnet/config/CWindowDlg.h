@@ -50,6 +50,8 @@ public:
     {
         return m_configOpen ? static_cast<const SessionConfig*>(m_dp.data) : nullptr;
     }
+    // The shortcut letters the open dialog holds for its controls (lower case, in order).
+    std::string HeldShortcuts() const;
     HWND EventLogWindow() const { return m_eventLog; }
     const SessionEventLog& EventLines() const { return m_lines; }
 

@@ -230,8 +230,9 @@ void PrinterHandler(DialogControl* ctrl, DialogState* dp, void* data, int event)
         dlg_edit_set_text(ctrl, dp, cfg->Printer[0] ? cfg->Printer : kNoPrinter);
     } else if (event == EVENT_VALCHANGE) {
         dlg_edit_get_text(ctrl, dp, cfg->Printer, sizeof cfg->Printer);
+        // No name at all, not the tail of the choice's text behind a cut first letter.
         if (std::strcmp(cfg->Printer, kNoPrinter) == 0)
-            cfg->Printer[0] = '\0';
+            std::memset(cfg->Printer, 0, sizeof cfg->Printer);
     }
 }
 
