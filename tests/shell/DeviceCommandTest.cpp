@@ -1307,7 +1307,7 @@ TEST_F(DeviceCommandTest, FailedStoresAreReportedAndLeaveTheFileAsItWas)
                     ASSERT_TRUE(held->Holds());
                     d.store();
                 }),
-                ExpectBox(d.failure, IDOK),
+                Named(std::string("a message box saying \"") + d.failure + "\"", ExpectBox(d.failure, IDOK)),
             };
             if (d.close) {
                 steps.push_back(Do([&] { EXPECT_TRUE(::IsWindow(g_dialog)) << "the dialog keeps what was typed"; }));

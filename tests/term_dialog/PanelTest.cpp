@@ -204,7 +204,9 @@ TEST(ConfigDialog, ChangingPanelsFreesTheLettersOfThePanelLeft)
                 for (const std::string& path : paths) {
                     ASSERT_TRUE(SelectPanel(path));
                     TreeView_SelectItem(tree, none);
-                    EXPECT_EQ(dlg.HeldShortcuts(), MarkedLetters(Dialog()))
+                    // The walk stops at the first panel that leaves a letter held: the next one that
+                    // marks the letter would stop the dialog on its own check.
+                    ASSERT_EQ(dlg.HeldShortcuts(), MarkedLetters(Dialog()))
                         << "letters held after leaving " << path << " for a place with no panel";
                 }
             }),
