@@ -669,16 +669,7 @@ Step OpenedByView(int view, UINT command, const char* caption)
 
 Step OpenedByTree(UINT command, const char* caption)
 {
-    auto posted = std::make_shared<bool>(false);
-    return [command, caption, posted] {
-        if (!*posted) {
-            g_frame->SetActiveView(dynamic_cast<CView*>(g_frame->GetView(1)), FALSE);
-            g_frame->PostMessage(WM_COMMAND, command, 0);
-            *posted = true;
-        }
-        g_dialog = FindPopup(caption);
-        return g_dialog != nullptr;
-    };
+    return OpenedByView(1, command, caption);
 }
 
 Step Gone()
