@@ -66,10 +66,8 @@ BOOL CHMMemoDlg::Save()
     }
     m_port.memo = text;
     // An NT device's servers are its own: no other file holds a copy of them.
-    if (m_target.DeviceKind() == DEVICE_KIND_NT) {
-        data->UpdatePort(DEVICE_KIND_NT, m_target.deviceName, m_target.deviceIp, m_target.portTitle, m_port);
-        return;
-    }
+    if (m_target.DeviceKind() == DEVICE_KIND_NT)
+        return data->UpdatePort(DEVICE_KIND_NT, m_target.deviceName, m_target.deviceIp, m_target.portTitle, m_port);
     data->UpdatePortEverywhere(m_target.deviceName, m_target.deviceIp, m_target.portTitle, m_port);
     return IsStored(text);
 }

@@ -1242,6 +1242,7 @@ TEST_F(DeviceCommandTest, FailedStoresAreReportedAndLeaveTheFileAsItWas)
     ntDevice.name = "fn";
     ASSERT_TRUE(Tree()->AddDevice(ntDevice, HM_NODE_NT));
     Tree()->GetTree().SendMessage(TVM_ENDEDITLABELNOW, TRUE, 0);
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_NT, "fn", ServerPort("fsrv", "10.15.0.7")));
     auto selectDevice = [](HTREEITEM branch, const char* name) {
         return [branch, name] { Tree()->GetTree().SelectItem(Tree()->FindItemByLabel(branch, name)); };
     };
@@ -1280,6 +1281,13 @@ TEST_F(DeviceCommandTest, FailedStoresAreReportedAndLeaveTheFileAsItWas)
              SelectRows({0});
          },
          2, ID_PORT_MEMO, " Memo", DEVICE_KIND_REL, "fs", [] { Type(IDC_MEMO_EDIT, "new memo"); },
+         [] { Press(IDC_MEMO_SAVE); }, "Memo save failure!", [] { Press(IDC_MEMO_CLOSE); }},
+        {"NT server memo",
+         [] {
+             Show("fn", HM_PORT_FLAGS_NT);
+             SelectRows({0});
+         },
+         2, ID_PORT_MEMO, " Memo", DEVICE_KIND_NT, "fn", [] { Type(IDC_MEMO_EDIT, "new memo"); },
          [] { Press(IDC_MEMO_SAVE); }, "Memo save failure!", [] { Press(IDC_MEMO_CLOSE); }},
     };
     for (DWORD share : {DWORD(0), DWORD(FILE_SHARE_READ)}) {
