@@ -91,6 +91,7 @@ TermFixture::~TermFixture()
 
 void TermFixture::Start(int rows, int cols, int savelines, const TermCodePages& sys)
 {
+    this->sys = &sys;
     term.reset(new CTelnetTerminal(&session));
     term->Init(cfg, sys);
     term->Resize(rows, cols, savelines);
@@ -99,6 +100,73 @@ void TermFixture::Start(int rows, int cols, int savelines, const TermCodePages& 
     ld.sys = &sys;
     term->SetLineDiscipline(&ld);
     started = true;
+}
+
+void TermFixture::UseFont(int codePage, bool doubleByte)
+{
+    fontTables.fontCodePage = codePage;
+    fontTables.doubleByteFont = doubleByte ? 1 : 0;
+    build_character_tables(St().cfg, fontTables, *sys);
+    term->SetCharacterTables(&fontTables);
+    ld.tables = &fontTables;
+}
+
+namespace {
+
+void AppendUtf8(std::string& out, unsigned c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string TermFixture::Text(int y)
+{
+    std::string text;
+    unsigned* line = term->Line(y);
+    if (!line)
+        return text;
+    const CharacterTables& t = *St().tables;
+    const int cols = static_cast<int>(line[0]);
+    for (int x = 0; x < cols; ++x) {
+        const unsigned c = line[x + 1] & TCELL_CHAR;
+        if (term_is_right_half(c))
+            continue;
+        const unsigned set = c & 0xFF00;
+        if (set == TCHAR_LINEDRW || set == TCHAR_SCOACS) {
+            text += static_cast<char>(c & 0xFF);
+            continue;
+        }
+        if (set != TCHAR_PLAIN) {
+            AppendUtf8(text, c);
+            continue;
+        }
+        char bytes[2] = {static_cast<char>(c & 0xFF), 0};
+        int n = 1;
+        if (x + 1 < cols && ((line[x + 2] & 0xFF00) == TCHAR_DBCS_TRAIL)) {
+            bytes[1] = static_cast<char>(line[x + 2] & 0xFF);
+            n = 2;
+        }
+        const int cp = t.doubleByteFont ? t.fontCodePage : 0;
+        termwchar units[4] = {};
+        if (static_cast<unsigned char>(bytes[0]) < 0x80 || cp == 0)
+            units[0] = static_cast<unsigned char>(bytes[0]) < 0x80 ? static_cast<unsigned char>(bytes[0]) : '?';
+        else if (sys->MultiByteToWide(cp, false, false, bytes, n, units, 4) == 0)
+            units[0] = '?';
+        AppendUtf8(text, units[0]);
+    }
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
 }
 
 void TermFixture::Feed(const std::string& bytes)
@@ -126,7 +194,7 @@ std::string TermFixture::Row(int y)
         return text;
     for (unsigned x = 1; x <= line[0]; ++x) {
         unsigned c = line[x] & TCELL_CHAR;
-        if ((c & 0xFF00) == TCHAR_PLAIN || c < 0x80)
+        if ((c & 0xFF00) == TCHAR_PLAIN || (c & 0xFF00) == TCHAR_DBCS_TRAIL || c < 0x80)
             text += static_cast<char>(c & 0xFF);
         else
             text += '?';

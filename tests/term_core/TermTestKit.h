@@ -69,6 +69,8 @@ struct TermFixture {
     std::unique_ptr<CTelnetTerminal> term;
     LineDiscipline ld;
     bool started = false;
+    const TermCodePages* sys = nullptr;
+    CharacterTables fontTables;     // the tables of a screen font, once UseFont has chosen one
 
     TermFixture();
     ~TermFixture();
@@ -80,6 +82,12 @@ struct TermFixture {
     unsigned LineAttr(int y);
     // The characters of row y as text: plain bytes as they are, other characters as "?".
     std::string Row(int y);
+    // After Start: the tables of a screen font of this code page, as a session makes them.
+    void UseFont(int codePage, bool doubleByte);
+    // Row y as UTF-8 without trailing blanks, as a terminal shows it: a double-byte character of the
+    // font's code page converted, a right half skipped, a line-drawing cell as its byte (as another
+    // terminal's screen capture gives them).
+    std::string Text(int y);
     std::string Invariants() { return term->CheckInvariants(); }
 };
 

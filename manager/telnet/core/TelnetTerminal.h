@@ -35,6 +35,7 @@ enum : unsigned {
     TCHAR_PLAIN = 0xD800u,          // + byte of the line code page
     TCHAR_LINEDRW = 0xD900u,        // + byte of the line-drawing set
     TCHAR_SCOACS = 0xDA00u,         // + byte of the SCO set
+    TCHAR_DBCS_TRAIL = 0xDB00u,     // + trail byte of a double-byte character of the line code page
     TCHAR_WIDE_RIGHT = 0xDFFFu,     // right half of a double-width character
     TLATTR_MODE = 0x03000000u,      // normal / wide / top / bottom
     TLATTR_WIDE = 0x01000000u,
@@ -43,6 +44,13 @@ enum : unsigned {
     TLATTR_WRAPPED = 0x10000000u,
     TLATTR_WRAPPED2 = 0x20000000u,
 };
+
+// The right half of a two-cell character: a wide character's, or the trail byte of a double-byte one.
+inline bool term_is_right_half(unsigned cell)
+{
+    const unsigned c = cell & TCELL_CHAR;
+    return c == TCHAR_WIDE_RIGHT || (c & 0xFF00) == TCHAR_DBCS_TRAIL;
+}
 
 // Mouse buttons, their roles and actions.
 enum {
@@ -119,6 +127,9 @@ struct TermState {
     int utfState = 0;
     unsigned utfChar = 0;
     int utfSize = 0;
+    unsigned char dbcsLead = 0; // a lead byte waiting for its trail byte
+    unsigned repeatChar = 0;    // the last printed character for REP (0 none), and the trail byte
+    unsigned repeatTrail = 0;   // of a double-byte one
     int scoMode = 0;
 
     bool wrap = true, origin = false, insert = false;
@@ -128,6 +139,7 @@ struct TermState {
     bool bce = true, blinkText = false, bigCursor = false, repeatOff = false;
     bool echoAsked = false, editAsked = false;
     int mouseMode = 0;
+    bool mouseSgr = false;      // reports in the SGR form (mode 1006)
     int mouseButtonDown = 0;    // raw button of the last reported click
 
     std::vector<unsigned char> tabs;
@@ -313,6 +325,10 @@ private:
     bool Decode(unsigned char c, unsigned* ch);
     void Control(unsigned ch);
     void PrintChar(unsigned ch);
+    void PrintCells(unsigned first, unsigned second, int width);
+    void PlainByte(unsigned char c);
+    void FlushLead();
+    void Repeat(int count);
     void EscFinal(int c);
     void CsiFinal(int c);
     void SetModes(bool query, bool on);
@@ -335,11 +351,13 @@ private:
     void Linefeed();
     void ReverseIndex();
     void FullReset();
+    void SoftReset();
     void LogChar(unsigned ch);
     int Arg(int i, int def) const;
 
     // Mouse (TelnetTerminalMouse.cpp).
     void MouseReport(int raw, int action, int x, int y, bool shift, bool control);
+    void SgrMouseReport(int code, int modifiers, bool release, int x, int y);
 
     // Drawing (TelnetTerminalPaint.cpp).
     void PaintRow(void* dc, int row, int cursorCol, int cursorRow, int cursorKind, bool screenReverse);

@@ -216,7 +216,7 @@ void CTelnetTerminal::Byte(unsigned char c)
     if (st.state == ST_TOP && !st.printing && !st.scoMode && (!st.log || st.log->logType != LOG_RAW)) {
         const bool control = st.tables->controlTable[c] != 255;
         if (!control && st.csetAttr[st.cset] == 0 && !IsUtf8()) {
-            PrintChar(TCHAR_PLAIN | c);
+            PlainByte(c);
             return;
         }
         if (c < 32 && st.utfState == 0 && (control || IsUtf8())) {
@@ -236,6 +236,9 @@ void CTelnetTerminal::Byte(unsigned char c)
     unsigned ch = c;
     if (!Decode(c, &ch))
         return;
+    const bool plainByte = st.state == ST_TOP && (ch & 0xFF00) == TCHAR_PLAIN;
+    if (st.dbcsLead && !plainByte)
+        FlushLead();
     if (st.state != ST_TOP && IsCancel(SeqChar(ch))) {
         st.state = ST_TOP;
         return;
@@ -257,6 +260,7 @@ void CTelnetTerminal::Byte(unsigned char c)
         return;
     }
     if (ch == 127 && (st.compat & TCOMPAT_XTERM)) {
+        st.repeatChar = 0;
         if (st.curX > 0 && !st.wrapnext)
             --st.curX;
         if (!st.cfg.NoDBackspace) {
@@ -279,7 +283,9 @@ void CTelnetTerminal::Byte(unsigned char c)
     }
     switch (st.state) {
     case ST_TOP:
-        if (ch >= 32 && ch != 127 && !(ch >= 0x80 && ch <= 0x9F))
+        if (plainByte)
+            PlainByte(static_cast<unsigned char>(ch & 0xFF));
+        else if (ch >= 32 && ch != 127 && !(ch >= 0x80 && ch <= 0x9F))
             PrintChar(ch);
         return;
     case ST_ESC:
@@ -379,6 +385,10 @@ bool CTelnetTerminal::StringByte(unsigned char c)
 void CTelnetTerminal::Control(unsigned ch)
 {
     TermState& st = *m_st;
+    FlushLead();
+    // Any control ends what REP repeats; a sequence's ESC keeps it until the sequence is known.
+    if (ch != 27)
+        st.repeatChar = 0;
     switch (ch) {
     case 5:
         if (st.compat & TCOMPAT_ANSWERBACK) {
@@ -485,7 +495,6 @@ void CTelnetTerminal::ReverseIndex()
 
 void CTelnetTerminal::PrintChar(unsigned ch)
 {
-    TermState& st = *m_st;
     int width = 1;
     if (ch < 0xD800 || ch >= 0xE000) {
         width = term_char_width(ch);
@@ -494,6 +503,69 @@ void CTelnetTerminal::PrintChar(unsigned ch)
         if (width < 0)
             width = 1;
     }
+    m_st->repeatChar = ch;
+    m_st->repeatTrail = 0;
+    PrintCells(ch, TCHAR_WIDE_RIGHT, width);
+}
+
+// A byte of the line code page in the plain set. A lead byte of a double-byte character waits for
+// its trail byte, so that the two take two cells together, as a wide character does.
+void CTelnetTerminal::PlainByte(unsigned char c)
+{
+    TermState& st = *m_st;
+    if (st.dbcsLead) {
+        const unsigned char lead = st.dbcsLead;
+        st.dbcsLead = 0;
+        if (c >= 0x40) {
+            st.repeatChar = TCHAR_PLAIN | lead;
+            st.repeatTrail = TCHAR_DBCS_TRAIL | c;
+            PrintCells(TCHAR_PLAIN | lead, TCHAR_DBCS_TRAIL | c, st.cols < 2 ? 1 : 2);
+            return;
+        }
+        PrintChar(TCHAR_PLAIN | lead);
+    }
+    if (st.tables->leadByte[c]) {
+        st.dbcsLead = c;
+        return;
+    }
+    PrintChar(TCHAR_PLAIN | c);
+}
+
+// A lead byte that no trail byte followed is shown alone.
+void CTelnetTerminal::FlushLead()
+{
+    TermState& st = *m_st;
+    if (!st.dbcsLead)
+        return;
+    const unsigned char lead = st.dbcsLead;
+    st.dbcsLead = 0;
+    PrintChar(TCHAR_PLAIN | lead);
+}
+
+// REP: the last printed character again, within what is left of the line.
+void CTelnetTerminal::Repeat(int count)
+{
+    TermState& st = *m_st;
+    const unsigned ch = st.repeatChar;
+    const unsigned trail = st.repeatTrail;
+    if (!ch)
+        return;
+    const int width = trail || ((ch < 0xD800 || ch >= 0xE000) && term_char_width(ch) == 2) ? 2 : 1;
+    const int room = st.wrapnext ? 0 : st.cols - st.curX;
+    count = std::min(count, room / width);
+    for (int i = 0; i < count; ++i) {
+        if (trail)
+            PrintCells(ch, trail, width);
+        else
+            PrintChar(ch);
+    }
+}
+
+// Places a character of one or two cells at the cursor: first is the left cell, second the right
+// half of a two-cell one.
+void CTelnetTerminal::PrintCells(unsigned first, unsigned second, int width)
+{
+    TermState& st = *m_st;
     if (width == 2 && st.cols < 2)
         width = 1;
     if (st.wrapnext && st.wrap) {
@@ -532,12 +604,14 @@ void CTelnetTerminal::PrintChar(unsigned ch)
         return;
     CheckBoundaryIn(line, st.curX);
     CheckBoundaryIn(line, st.curX + width);
-    line[st.curX + 1] = (ch & TCELL_CHAR) | st.curAttr;
+    line[st.curX + 1] = (first & TCELL_CHAR) | st.curAttr;
+    LogChar(first);
     if (width == 2) {
         ++st.curX;
-        line[st.curX + 1] = TCHAR_WIDE_RIGHT | st.curAttr;
+        line[st.curX + 1] = (second & TCELL_CHAR) | st.curAttr;
+        if (second != TCHAR_WIDE_RIGHT)
+            LogChar(second);
     }
-    LogChar(ch);
     st.seenOutput = true;
     if (st.curX == st.cols - 1)
         st.wrapnext = st.wrap;
@@ -560,9 +634,33 @@ void CTelnetTerminal::FullReset()
     Deselect();
 }
 
+// DECSTR, which tput init and reset send: the modes a program may have left behind go back to their
+// settings, without touching the screen or the cursor's place.
+void CTelnetTerminal::SoftReset()
+{
+    TermState& st = *m_st;
+    st.cursorOn = true;
+    st.insert = false;
+    st.origin = false;
+    st.wrap = st.cfg.AutoWrapMode != 0;
+    st.wrapnext = false;
+    st.appCursor = st.cfg.ApplicationCursorKeys != 0;
+    st.appKeypad = st.cfg.ApplicationKeypad != 0;
+    st.marginT = 0;
+    st.marginB = st.rows - 1;
+    st.cset = 0;
+    st.csetAttr[0] = st.csetAttr[1] = 0;
+    st.curAttr = st.defAttr;
+    SetEraseChar();
+    TermState::Saved& saved = st.altShown ? st.altSaved : st.saved;
+    saved = TermState::Saved();
+}
+
 void CTelnetTerminal::EscFinal(int c)
 {
     TermState& st = *m_st;
+    if (c != '[')
+        st.repeatChar = 0;
     if (c >= 32 && c <= 47) {
         st.inter = st.inter == 0 ? c : -1;
         return;
@@ -655,6 +753,8 @@ void CTelnetTerminal::CsiFinal(int c)
 {
     TermState& st = *m_st;
     const int inter = st.inter;
+    const unsigned repeat = st.repeatChar;
+    st.repeatChar = 0;
     if (inter == -1)
         return;
     if (st.query) {
@@ -702,6 +802,8 @@ void CTelnetTerminal::CsiFinal(int c)
         return;
     case 'J': {
         int i = Arg(0, 0);
+        if (i == 3)
+            ClearScrollback();  // what clear(1) asks for after clearing the screen
         if (i > 2)
             return;
         EraseLots(false, i != 0, i != 1);
@@ -752,6 +854,11 @@ void CTelnetTerminal::CsiFinal(int c)
         st.wrapnext = false;
         return;
     }
+    case 'b':
+        st.repeatChar = repeat;
+        Repeat(std::min(n1, st.cols));
+        st.repeatChar = 0;
+        return;
     case 'c':
         Reply(st.idReply, static_cast<int>(std::strlen(st.idReply)));
         return;
@@ -814,6 +921,10 @@ void CTelnetTerminal::CsiFinal(int c)
     }
     if (inter == '>' && c == 'c' && (st.compat & TCOMPAT_XTERM)) {
         Reply("\033[>0;136;0c", 11);
+        return;
+    }
+    if (inter == '!' && c == 'p') {
+        SoftReset();
         return;
     }
     if (inter == '"' && c == 'p') {
@@ -906,6 +1017,9 @@ void CTelnetTerminal::SetMode(int mode, bool query, bool on)
             SwapScreen(0, false, true);
             SaveCursor(false);
         }
+        return;
+    case 1006:
+        st.mouseSgr = on;
         return;
     case 1000:
     case 1002:
@@ -1131,6 +1245,7 @@ void CTelnetTerminal::CompleteOsc()
 void CTelnetTerminal::Vt52(int c)
 {
     TermState& st = *m_st;
+    st.repeatChar = 0;
     const int state = st.state;
     st.state = ST_TOP;
     switch (state) {

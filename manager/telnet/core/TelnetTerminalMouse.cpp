@@ -5,6 +5,7 @@
 #include "manager/telnet/core/TermSession.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -145,6 +146,7 @@ void CTelnetTerminal::MouseReport(int raw, int action, int x, int y, bool shift,
     case TMOUSE_WHEEL_DOWN: code = 97; break;
     default: break;
     }
+    const int pressed = code;   // the SGR form names the released button too
     if (action == TMOUSE_CLICK) {
         if (st.mouseButtonDown == raw)
             return;
@@ -157,11 +159,30 @@ void CTelnetTerminal::MouseReport(int raw, int action, int x, int y, bool shift,
         code = 35;
         st.mouseButtonDown = 0;
     }
+    int modifiers = 0;
     if (shift)
-        code += 4;
+        modifiers += 4;
     if (control)
-        code += 16;
+        modifiers += 16;
+    if (st.mouseSgr) {
+        SgrMouseReport(action == TMOUSE_RELEASE ? pressed : code, modifiers, action == TMOUSE_RELEASE, x, y);
+        return;
+    }
+    code += modifiers;
     const char report[6] = {'\033', '[', 'M', static_cast<char>(code), static_cast<char>(x + 33),
                              static_cast<char>(y + 33)};
     ldisc_send(*st.ldisc, report, 6, false);
+}
+
+// Mode 1006: ESC [ < button ; column ; row, then M for a press or drag and m for a release, in
+// decimal from 1, so that no cell is out of reach. A wheel step has no release.
+void CTelnetTerminal::SgrMouseReport(int code, int modifiers, bool release, int x, int y)
+{
+    TermState& st = *m_st;
+    if (code < 32 || (release && code >= 96))
+        return;
+    char report[48];
+    const int n = std::snprintf(report, sizeof report, "\033[<%d;%d;%d%c", code - 32 + modifiers, x + 1, y + 1,
+                                release ? 'm' : 'M');
+    ldisc_send(*st.ldisc, report, n, false);
 }

@@ -24,7 +24,8 @@ unsigned CellAt(const unsigned* line, int x)
 unsigned Translate(unsigned ch, const CharacterTables& tables)
 {
     switch (ch & 0xFF00) {
-    case TCHAR_PLAIN: return tables.lineTable[ch & 0xFF];
+    case TCHAR_PLAIN:
+    case TCHAR_DBCS_TRAIL: return tables.lineTable[ch & 0xFF];
     case TCHAR_LINEDRW: return tables.lineDrawTable[ch & 0xFF];
     case TCHAR_SCOACS: return tables.scoTable[ch & 0xFF];
     default: return ch;
@@ -185,7 +186,7 @@ void CTelnetTerminal::Paint(void* dc)
     int curCol = st.curX;
     if (curCol > 0 && curRow >= 0 && curRow < st.rows) {
         const unsigned* line = Line(st.curY);
-        if (line && (CellAt(line, curCol) & TCELL_CHAR) == TCHAR_WIDE_RIGHT)
+        if (line && term_is_right_half(CellAt(line, curCol)))
             --curCol;
     }
 
@@ -294,8 +295,15 @@ void CTelnetTerminal::PaintRow(void* dc, int i, int curCol, int curRow, int kind
         drawn = true;
     }
     if (i == curRow && (kind != st.dispCursorKind || drawn)) {
-        const char b = static_cast<char>(cursorWord & 0xFF);
-        m_session->DrawCursor(dc, curCol, i, &b, 1, (cursorWord & ~0xFFu) | static_cast<unsigned>(kind), lmode);
+        // A double-byte character under the cursor is drawn whole, both of its bytes.
+        char b[2] = {static_cast<char>(cursorWord & 0xFF), 0};
+        int count = 1;
+        const unsigned next = CellAt(line, curCol + 1);
+        if (curCol + 1 < cols && (next & 0xFF00) == TCHAR_DBCS_TRAIL) {
+            b[1] = static_cast<char>(Translate(next & TCELL_CHAR, *st.tables) & 0xFF);
+            count = 2;
+        }
+        m_session->DrawCursor(dc, curCol, i, b, count, (cursorWord & ~0xFFu) | static_cast<unsigned>(kind), lmode);
         st.dispCursorKind = kind;
     }
 }

@@ -182,6 +182,8 @@ void CTelnetTerminal::PowerOn(bool clear)
     st.csetAttr[0] = st.csetAttr[1] = 0;
     st.utf8 = false;
     st.utfState = 0;
+    st.dbcsLead = 0;
+    st.repeatChar = 0;
     st.scoMode = 0;
     st.wrapnext = false;
     st.marginT = 0;
@@ -206,6 +208,7 @@ void CTelnetTerminal::PowerOn(bool clear)
     st.bigCursor = false;
     st.echoAsked = st.editAsked = false;
     st.mouseMode = 0;
+    st.mouseSgr = false;
     st.state = 0;
     StopPrinting();
     if (st.rows > 0 && clear) {
@@ -487,7 +490,7 @@ void CTelnetTerminal::CheckBoundaryIn(unsigned* line, int x)
         LineAttr(line) &= ~TLATTR_WRAPPED2;
     if (x <= 0 || x >= cols)
         return;
-    if ((line[x + 1] & TCELL_CHAR) == TCHAR_WIDE_RIGHT) {
+    if (term_is_right_half(line[x + 1])) {
         unsigned attr = line[x] & ~TCELL_CHAR;
         line[x] = attr | 0xD820u;
         line[x + 1] = attr | 0xD820u;
@@ -562,7 +565,7 @@ void CTelnetTerminal::InsertChars(int n)
     if (n > 0) {
         // A wide character pushed half off the end loses its left half too.
         const int lastKept = st.cols - 1 - m;
-        if (lastKept >= st.curX && (cells[lastKept + 1] & TCELL_CHAR) == TCHAR_WIDE_RIGHT)
+        if (lastKept >= st.curX && term_is_right_half(cells[lastKept + 1]))
             cells[lastKept] = (cells[lastKept] & ~TCELL_CHAR) | 0xD820u;
         for (int x = st.cols - 1; x >= st.curX + m; --x)
             cells[x] = cells[x - m];

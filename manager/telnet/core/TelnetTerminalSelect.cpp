@@ -57,7 +57,8 @@ termwchar CTelnetTerminal::CellToUnicode(unsigned cell, const TermState& st)
     const CharacterTables& t = *st.tables;
     unsigned c = cell & TCELL_CHAR;
     switch (c & 0xFF00) {
-    case TCHAR_PLAIN: c = t.lineTable[c & 0xFF]; break;
+    case TCHAR_PLAIN:
+    case TCHAR_DBCS_TRAIL: c = t.lineTable[c & 0xFF]; break;
     case TCHAR_LINEDRW: c = (st.cfg.RawCNP ? t.lineTable : t.lineDrawTable)[c & 0xFF]; break;
     case TCHAR_SCOACS: c = t.scoTable[c & 0xFF]; break;
     default: break;
@@ -109,7 +110,7 @@ TermPos CTelnetTerminal::Spread(TermPos p, int dir)
     }
     auto cellAt = [&](unsigned* l, int x) {
         unsigned c = l[x + 1];
-        if ((c & TCELL_CHAR) == TCHAR_WIDE_RIGHT && x > 0)
+        if (term_is_right_half(c) && x > 0)
             c = l[x];
         return c;
     };
@@ -202,7 +203,7 @@ std::vector<termwchar> CTelnetTerminal::SelectionText(TermPos start, TermPos end
         }
         for (; line && pos < limit && pos < end; ++pos.x) {
             unsigned cell = line[pos.x + 1];
-            if ((cell & TCELL_CHAR) == TCHAR_WIDE_RIGHT)
+            if (term_is_right_half(cell))
                 continue;
             termwchar c = CellToUnicode(cell, st);
             if (term_is_font_code(c) && (c & 0xFF) >= 32 && (c & 0xFF) != 127) {

@@ -241,6 +241,34 @@ void BuildReverseTable(CharacterTables& t)
     }
 }
 
+void UseAsciiFallbacks(CharacterTables& t)
+{
+    for (int i = 0; i < 256; ++i) {
+        termwchar v = t.lineTable[i];
+        if (!term_is_font_code(v) && v >= 0xA0 && v <= 0xFF)
+            t.lineTable[i] = static_cast<termwchar>(TERM_FONT_BASE + static_cast<unsigned char>(kLatin1Fallback[v - 0xA0]));
+    }
+    for (int i = 0x60; i < 0x7F; ++i)
+        if (!term_is_font_code(t.lineDrawTable[i]))
+            t.lineDrawTable[i] =
+                static_cast<termwchar>(TERM_FONT_BASE + static_cast<unsigned char>(kLineDrawFallback[i - 0x60]));
+    for (int i = 0x80; i < 0x100; ++i)
+        if (!term_is_font_code(t.scoTable[i]))
+            t.scoTable[i] = static_cast<termwchar>(TERM_FONT_BASE + static_cast<unsigned char>(kScoFallback[i - 0x80]));
+}
+
+// A byte of the line code page that the double-byte screen font draws as the first of a pair: the
+// terminal keeps it and its trail byte together in two cells.
+void MarkLeadBytes(CharacterTables& t, const TermCodePages& sys)
+{
+    const bool pairs = t.doubleByteFont && t.fontCodePage > 0;
+    for (int b = 0; b < 256; ++b) {
+        const termwchar v = t.lineTable[b];
+        t.leadByte[b] = pairs && (v & 0xFF00) == TERM_FONT_BASE && b >= 0x80 &&
+                        sys.IsLeadByte(t.fontCodePage, static_cast<unsigned char>(b)) ? 1 : 0;
+    }
+}
+
 } // namespace
 
 CharacterTables::~CharacterTables()
@@ -331,21 +359,11 @@ void build_character_tables(const SessionConfig& cfg, CharacterTables& t, const 
     if (t.doubleByteFont && t.fontCodePage != t.lineCodePage)
         t.lineTable[0x5C] = 0xF05C;
 
-    if (vtMode == 4)
-        return;
-    for (int i = 0; i < 256; ++i) {
-        termwchar v = t.lineTable[i];
-        if (!term_is_font_code(v) && v >= 0xA0 && v <= 0xFF)
-            t.lineTable[i] = static_cast<termwchar>(TERM_FONT_BASE + static_cast<unsigned char>(kLatin1Fallback[v - 0xA0]));
-    }
-    for (int i = 0x60; i < 0x7F; ++i)
-        if (!term_is_font_code(t.lineDrawTable[i]))
-            t.lineDrawTable[i] =
-                static_cast<termwchar>(TERM_FONT_BASE + static_cast<unsigned char>(kLineDrawFallback[i - 0x60]));
-    for (int i = 0x80; i < 0x100; ++i)
-        if (!term_is_font_code(t.scoTable[i]))
-            t.scoTable[i] = static_cast<termwchar>(TERM_FONT_BASE + static_cast<unsigned char>(kScoFallback[i - 0x80]));
+    if (vtMode != 4)
+        UseAsciiFallbacks(t);
+    MarkLeadBytes(t, sys);
 }
+
 
 int codepage_from_name(const char* name, const TermCodePages& sys)
 {

@@ -31,6 +31,7 @@ struct CharacterTables {
     termwchar lineDrawTable[256] = {};
     termwchar oemTable[256] = {};
     unsigned char controlTable[256] = {};
+    unsigned char leadByte[256] = {};   // 1: the byte and the next are one double-byte character
 };
 
 // Rebuilds every table from the settings and the font fields already set.
