@@ -61,6 +61,14 @@ std::string TermFuzzOne(const uint8_t* data, size_t size)
     const TermCodePagesWith sys(data[4] & 0x40 ? 949 : 1252, 437);
     CTelnetTerminal term(&session);
     term.Init(cfg, sys);
+    // With the Korean system, a double-byte screen font as a Korean session has.
+    CharacterTables font;
+    if (data[4] & 0x40) {
+        font.fontCodePage = 949;
+        font.doubleByteFont = 1;
+        build_character_tables(term.State()->cfg, font, sys);
+        term.SetCharacterTables(&font);
+    }
     term.Resize(1 + data[0] % 64, 1 + data[1] % 160, (data[2] % 8) * 25);
     size_t pos = 5;
     while (pos < size) {
