@@ -75,6 +75,33 @@ TEST_F(SessionLifeTest, RemoteCloseWithCloseOnExitNeverLeavesTheWindowInactiveAn
     SaveCloseOnExit(COE_NORMAL);
 }
 
+// A host that sends and then resets the connection has not ended it cleanly: even where only a clean
+// exit closes the window, the window stays, inactive, and names the reset. Each round resets at
+// another moment: with the data still unread, or after it was shown.
+TEST_F(SessionLifeTest, ResetAfterDataLeavesTheWindowInactiveWithItsError)
+{
+    SaveCloseOnExit(COE_NORMAL);
+    for (int round = 0; round < 4; ++round) {
+        LoopbackPeer peer;
+        Session s = Open("X", peer.Listen());
+        ASSERT_TRUE(peer.Accept(kWaitMs));
+        HWND window = hxtest::WaitForWindow("127.0.0.1 - X", kWaitMs);
+        ASSERT_NE(window, nullptr);
+        peer.ReadFor(300);
+        ASSERT_TRUE(peer.Send("last words\r\n"));
+        if (round % 2)
+            sessiontest::WaitForScreenText(window, {"last words"}, kWaitMs);
+        peer.Reset();
+        HWND box = hxtest::WaitForWindow("X Fatal Error", kWaitMs, "#32770");
+        ASSERT_NE(box, nullptr) << "round " << round << ": " << (IsWindow(window) ? Caption(window) : "window gone");
+        EXPECT_EQ(BoxText(box), "Network error: Connection reset by peer") << "round " << round;
+        EXPECT_EQ(Caption(window), "X (inactive)") << "round " << round;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(box); }, kWaitMs));
+        EXPECT_TRUE(s->IsRunning()) << "round " << round;
+    }
+}
+
 // Sizes from the registry are bounded where the session sizes its terminal: a huge stored width
 // opens a window instead of ending the program, and a window below one cell keeps one cell.
 TEST_F(SessionLifeTest, HugeStoredSizesAreBounded)

@@ -537,8 +537,23 @@ int CWinNetwork::OnRead(NetSocketRecord* s)
         return CallClosing(s, ErrorText(err), err);
     }
     if (n == 0)
-        return CallClosing(s, nullptr, 0);
+        return CallEndOfStream(s);
     return CallReceive(s, urgent, buf, n);
+}
+
+// The end of the stream is clean only when the host closed it. Some socket layers (Wine's among them)
+// report a reset that came after data as a plain end, with no error at all; a send of nothing then
+// still fails with the reset, where after an orderly close it succeeds.
+int CWinNetwork::CallEndOfStream(NetSocketRecord* s)
+{
+    char none = 0;
+    int err = 0;
+    if (g_ws.send(s->handle, &none, 0, 0) < 0) {
+        err = g_ws.WSAGetLastError();
+        if (err == WSAEWOULDBLOCK)
+            err = 0;
+    }
+    return err ? CallClosing(s, ErrorText(err), err) : CallClosing(s, nullptr, 0);
 }
 
 int CWinNetwork::OnWrite(NetSocketRecord* s)
@@ -576,7 +591,7 @@ int CWinNetwork::OnClose(NetSocketRecord* s)
             continue;
         }
         if (n == 0)
-            return CallClosing(s, nullptr, 0);
+            return CallEndOfStream(s);
         int err = g_ws.WSAGetLastError();
         if (err != WSAEWOULDBLOCK)
             return CallClosing(s, ErrorText(err), err);

@@ -112,6 +112,7 @@ private:
     int OnWrite(NetSocketRecord* s);
     int OnOutOfBand(NetSocketRecord* s);
     int OnClose(NetSocketRecord* s);
+    static int CallEndOfStream(NetSocketRecord* s);
     void LoadInterfaces();
 
     static Plug OpGetPlug(Socket sock, Plug replacement);
