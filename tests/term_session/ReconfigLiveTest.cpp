@@ -6,6 +6,7 @@
 #include "manager/telnet/session/HMConsoleSession.h"
 #include "manager/telnet/session/SessionMessages.h"
 #include "tests/harness/HxTest.h"
+#include "tests/term_net/LoopbackPeer.h"
 #include "tests/term_dialog/ConfigDriver.h"
 #include "tests/term_session/SessionTestKit.h"
 
@@ -144,6 +145,35 @@ TEST_F(ReconfigLiveTest, ApplyResizesTheServersTerminalAndRetitlesCancelSendsNot
     SendChars(window, "stty size\r");
     text = sessiontest::WaitForScreenText(window, {"24 100"}, kWaitMs);
     EXPECT_NE(text.find("24 100"), std::string::npos) << text;
+}
+
+// The character set of received data chosen in the dialog decodes the very next bytes.
+TEST_F(ReconfigLiveTest, ApplyingUtf8DecodesTheNextBytesAsUtf8)
+{
+    LoopbackPeer peer;
+    Session s = sessiontest::OpenOnPeer(peer, "U", kWaitMs);
+    ASSERT_TRUE(s);
+    HWND window = s->GetWindow();
+    const std::string hangeul949 = "\xc7\xd1\xb1\xdb";           // as the clipboard gives it back
+    const std::string before = hangeul949 + "1";
+    ASSERT_TRUE(peer.Send(before + "\r\n"));
+    std::string text = sessiontest::WaitForScreenText(window, {before.c_str()}, kWaitMs);
+    ASSERT_NE(text.find(before), std::string::npos) << text;
+
+    ASSERT_NE(OpenReconfig(window, "U"), nullptr);
+    ASSERT_TRUE(cfgtest::SelectPanel("Window/Translation"));
+    HWND combo = cfgtest::FieldOf("Received data assumed to be in which character set:");
+    const LRESULT row = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("UTF-8"));
+    ASSERT_NE(row, CB_ERR);
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendMessageA(cfgtest::Dialog(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    cfgtest::ClickText("Apply");
+    ASSERT_TRUE(hxtest::WaitUntil([] { return WindowsTitled("U Reconfiguration") == 0; }, kWaitMs));
+
+    const std::string after = hangeul949 + "2";
+    ASSERT_TRUE(peer.Send("\xed\x95\x9c\xea\xb8\x80" "2\r\n"));
+    text = sessiontest::WaitForScreenText(window, {after.c_str()}, kWaitMs);
+    EXPECT_NE(text.find(after), std::string::npos) << "UTF-8 bytes after Apply: " << text;
 }
 
 TEST_F(ReconfigLiveTest, EventLogListsTheConnectionAndCopiesTheSelectedLines)

@@ -701,6 +701,9 @@ void CTelnetWrap::ApplySettings(const SessionConfig& changed)
     if (m_log)
         log_reconfig(*m_log, m_cfg);
     m_term->Reconfigure(m_cfg);
+    // A new line code page takes effect at once, not at the next making of the fonts.
+    build_character_tables(m_cfg, m_tables);
+    m_term->SetCharacterTables(&m_tables);
     if (m_backend && m_backendHandle)
         m_backend->Reconfigure(m_backendHandle, &m_cfg);
     BuildColours();
