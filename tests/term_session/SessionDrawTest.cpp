@@ -1,7 +1,7 @@
 // Pixel probes of what a session window draws for output from a loopback peer: underline, bold in
 // the bright colour, bold reverse video, a code page 949 syllable over two cells, double-height
-// lines with poor man's line drawing, the hollow block cursor of a window without the focus and the
-// dotted underline cursor.
+// lines with poor man's line drawing, the hollow block cursor of a window without the focus, the
+// dotted underline cursor and solid line drawing.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -187,6 +187,24 @@ TEST_F(SessionDrawTest, PoorMansLineDrawingDrawsBothHalvesOfADoubleHeightLine)
         // The glyph stays a normal height: it fits in its row.
         EXPECT_TRUE(Until([&] { return CountNot(Cells(m_window, m_cell, 1, row, 2), kBlack) > 0; }));
     }
+}
+
+// Line drawing on a light background, as full-screen programs draw their dialogs: the vertical
+// stroke must be as solid as the horizontal one.
+TEST_F(SessionDrawTest, LineDrawingIsSolidOnALightBackground)
+{
+    ASSERT_EQ(sessiontest::ChangeDefaults([](SessionConfig& cfg) { cfg.FontVTMode = 4; }), "");
+    Open("L");
+    m_peer.Send("\033[H\033[2J\033[30;47m\033(0xq\033(B \033[m\r\n");
+    auto dark = [&](int column) {
+        int count = 0;
+        for (COLORREF c : Cell(m_window, m_cell, column, 0))
+            count += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96 ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(Until([&] { return dark(2) == 0; })) << "the light blank after the lines";
+    EXPECT_GE(dark(1), m_cell.cx - 1) << "horizontal";
+    EXPECT_GE(dark(0), m_cell.cy - 1) << "vertical (cell " << m_cell.cx << "x" << m_cell.cy << ")";
 }
 
 } // namespace

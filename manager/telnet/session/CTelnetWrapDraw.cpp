@@ -74,6 +74,100 @@ bool UnderlineShows(HFONT font, int width, int height)
     return lit;
 }
 
+// Low bytes of U+2500-U+257F, the box-drawing characters.
+bool IsBoxDrawingRun(const char* bytes, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+// The arms of each box-drawing character U+2500-U+257F, as four digits up, down, left, right:
+// 0 none, 1 light, 2 heavy, 3 double; 9 marks the diagonals. Dashed lines are drawn whole.
+const char kBoxArms[128][5] = {
+    "0011", "0022", "1100", "2200", "0011", "0022", "1100", "2200",   // 2500
+    "0011", "0022", "1100", "2200", "0101", "0102", "0201", "0202",   // 2508
+    "0110", "0120", "0210", "0220", "1001", "1002", "2001", "2002",   // 2510
+    "1010", "1020", "2010", "2020", "1101", "1102", "2101", "1201",   // 2518
+    "2201", "2102", "1202", "2202", "1110", "1120", "2110", "1210",   // 2520
+    "2210", "2120", "1220", "2220", "0111", "0121", "0112", "0122",   // 2528
+    "0211", "0221", "0212", "0222", "1011", "1021", "1012", "1022",   // 2530
+    "2011", "2021", "2012", "2022", "1111", "1121", "1112", "1122",   // 2538
+    "2111", "1211", "2211", "2121", "2112", "1221", "1212", "2122",   // 2540
+    "1222", "2221", "2212", "2222", "0011", "0022", "1100", "2200",   // 2548
+    "0033", "3300", "0103", "0301", "0303", "0130", "0310", "0330",   // 2550
+    "1003", "3001", "3003", "1030", "3010", "3030", "1103", "3301",   // 2558
+    "3303", "1130", "3310", "3330", "0133", "0311", "0333", "1033",   // 2560
+    "3011", "3033", "1133", "3311", "3333", "0101", "0110", "1010",   // 2568
+    "1001", "9999", "9999", "9999", "0010", "1000", "0001", "0100",   // 2570
+    "0020", "2000", "0002", "0200", "0012", "1200", "0021", "2100",   // 2578
+};
+
+// Draws a box-drawing character in the cell from rectangles of the foreground colour, so that its
+// strokes are whole pixels that meet those of the neighbouring cells, whatever the font makes of them.
+void DrawBoxCell(HDC dc, const RECT& cell, unsigned low, COLORREF colour)
+{
+    const int width = cell.right - cell.left;
+    const int height = cell.bottom - cell.top;
+    const int light = std::max(1, std::min(width, height) / 8);
+    const int heavy = light * 2 + 1;
+    const int cx = cell.left + (width - light) / 2;     // where a light vertical stroke starts
+    const int cy = cell.top + (height - light) / 2;     // where a light horizontal stroke starts
+    HBRUSH brush = CreateSolidBrush(colour);
+    auto fill = [&](int l, int t, int r, int b) {
+        RECT part = {std::max(l, static_cast<int>(cell.left)), std::max(t, static_cast<int>(cell.top)),
+                     std::min(r, static_cast<int>(cell.right)), std::min(b, static_cast<int>(cell.bottom))};
+        if (part.left < part.right && part.top < part.bottom)
+            FillRect(dc, &part, brush);
+    };
+    const char* arms = kBoxArms[low & 0x7F];
+    if (arms[0] == '9') {
+        HPEN pen = CreatePen(PS_SOLID, light, colour);
+        HGDIOBJ old = SelectObject(dc, pen);
+        if (low != 0x72) {
+            MoveToEx(dc, cell.left, cell.bottom - 1, nullptr);
+            LineTo(dc, cell.right, cell.top - 1);
+        }
+        if (low != 0x71) {
+            MoveToEx(dc, cell.left, cell.top, nullptr);
+            LineTo(dc, cell.right, cell.bottom);
+        }
+        SelectObject(dc, old);
+        DeleteObject(pen);
+        DeleteObject(brush);
+        return;
+    }
+    // Each arm runs from the cell's edge across the middle stroke: one stroke of its weight, or two
+    // light ones for a double arm, which reach across the other arms' pair.
+    const int gap = light + 1;
+    for (int arm = 0; arm < 4; ++arm) {
+        const int weight = arms[arm] - '0';
+        if (weight == 0)
+            continue;
+        const bool vertical = arm < 2;
+        const int middle = vertical ? cx : cy;
+        const int across = vertical ? cy : cx;
+        const int reach = weight == 3 ? gap : 0;
+        const int from = arm == 0 ? cell.top : arm == 2 ? cell.left : across - reach;
+        const int to = arm == 0 || arm == 2 ? across + light + reach : vertical ? cell.bottom : cell.right;
+        auto stroke = [&](int at, int thickness) {
+            if (vertical)
+                fill(at, from, at + thickness, to);
+            else
+                fill(from, at, to, at + thickness);
+        };
+        if (weight == 3) {
+            stroke(middle - gap, light);
+            stroke(middle + gap, light);
+        } else {
+            const int thickness = weight == 2 ? heavy : light;
+            stroke(middle - (thickness - light) / 2, thickness);
+        }
+    }
+    DeleteObject(brush);
+}
+
 } // namespace
 
 void CTelnetWrap::FreeFonts()
@@ -384,10 +478,13 @@ void CTelnetWrap::DrawRun(void* context, int x, int y, const char* bytes, int co
         else if (lattr == TLATTR_TOP || lattr == TLATTR_BOT)
             variant |= FONT_WIDE | FONT_HIGH;
     }
+    unsigned set = (attr >> 8) & 0xFF;
+    // Box drawing is drawn here, not by the font: fonts (a double-width one squeezed into a cell all
+    // the more) leave vertical strokes faint and gaps between the rows.
+    const bool boxLines = set == 0x25 && (lattr == 0 || lattr == TLATTR_WIDE) && IsBoxDrawingRun(bytes, count);
     if (attr & TDRAW_NARROW)
         variant |= FONT_NARROW;
 
-    unsigned set = (attr >> 8) & 0xFF;
     std::string run(bytes, static_cast<size_t>(count));
     int scanMove = 0;
     bool forceLine = false;
@@ -458,6 +555,12 @@ void CTelnetWrap::DrawRun(void* context, int x, int y, const char* bytes, int co
         if (!m_wideRun.empty())
             ExtTextOutW(dc, left, textTop, ETO_CLIPPED | ETO_OPAQUE, &clip, m_wideRun.data(),
                         static_cast<UINT>(m_wideRun.size()), advances.data());
+    } else if (boxLines) {
+        ExtTextOutW(dc, left, top, ETO_OPAQUE, &clip, nullptr, 0, nullptr);
+        for (int i = 0; i < count; ++i) {
+            RECT cell = {left + i * charWidth, top, std::min(left + (i + 1) * charWidth, clipRight), top + m_fontHeight};
+            DrawBoxCell(dc, cell, static_cast<unsigned char>(run[i]), m_colours[fg]);
+        }
     } else if (set != 0xF0 && set != 0xF1) {
         m_wideRun.assign(static_cast<size_t>(count), 0);
         for (int i = 0; i < count; ++i)
@@ -468,7 +571,7 @@ void CTelnetWrap::DrawRun(void* context, int x, int y, const char* bytes, int co
         ExtTextOutA(dc, left, textTop, ETO_CLIPPED | ETO_OPAQUE, &clip, run.data(), static_cast<UINT>(count),
                     m_advances.data());
     }
-    if (m_boldMode == 1 && (attr & TCELL_BOLD)) {
+    if (m_boldMode == 1 && (attr & TCELL_BOLD) && !boxLines) {
         SetBkMode(dc, TRANSPARENT);
         if (set != 0xF0 && set != 0xF1 && !(m_doubleByteFont && set == 0xF1))
             ExtTextOutW(dc, left - 1, textTop, ETO_CLIPPED, &clip, m_wideRun.data(), static_cast<UINT>(count),
