@@ -606,6 +606,10 @@ void CTelnetWrap::CloseSession()
     std::string title = Format("%.70s (inactive)", m_title.c_str());
     SetWindowTitle(title.c_str());
     SetIconTitle(title.c_str());
+    // Shown at once, not when the host's requests are next served: the box that says why the session
+    // ended comes next, and the window behind it already tells it is inactive.
+    if (m_hWnd)
+        ShowTitle();
     if (m_ldiscLive) {
         ldisc_free(m_ldisc->Record());
         m_term->SetLineDiscipline(nullptr);
