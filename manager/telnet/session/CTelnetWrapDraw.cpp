@@ -38,6 +38,15 @@ private:
     HGDIOBJ m_old;
 };
 
+// Selecting a font costs more than drawing a short run on some window systems (each selection looks
+// the display's defaults up again), and colourful output draws a run a character: the font is
+// selected only when it changes, and stays in the window's own DC between runs.
+void KeepFont(HDC dc, HFONT font)
+{
+    if (GetCurrentObject(dc, OBJ_FONT) != font)
+        SelectObject(dc, font);
+}
+
 void Line(HDC dc, COLORREF colour, int x1, int y1, int x2, int y2)
 {
     HPEN pen = CreatePen(PS_SOLID, 0, colour);
@@ -172,6 +181,11 @@ void DrawBoxCell(HDC dc, const RECT& cell, unsigned low, COLORREF colour)
 
 void CTelnetWrap::FreeFonts()
 {
+    // The window's DC may still hold one of them: a font selected there is not freed.
+    if (HDC dc = m_hWnd ? GetDC(m_hWnd) : nullptr) {
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        ReleaseDC(m_hWnd, dc);
+    }
     for (int i = 0; i < FONT_VARIANTS; ++i) {
         if (m_fonts[i])
             DeleteObject(m_fonts[i]);
@@ -527,7 +541,7 @@ void CTelnetWrap::DrawRun(void* context, int x, int y, const char* bytes, int co
     fg = std::min(fg, 23);
     bg = std::min(bg, 23);
 
-    SelectedFont use(dc, m_fonts[variant]);
+    KeepFont(dc, m_fonts[variant]);
     SetTextColor(dc, m_colours[fg]);
     SetBkColor(dc, m_colours[bg]);
     SetBkMode(dc, OPAQUE);
