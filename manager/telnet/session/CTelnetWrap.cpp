@@ -28,6 +28,11 @@ const DWORD kStopWaitMs = 8000;
 // While output flows the window is drawn at most once a frame: the terminal takes every byte at
 // once, the eye needs no more, and every drawing costs every other session on the one display.
 const DWORD kFrameMs = 20;
+// The sessions share one display: with more of them flowing at once each draws less often, so that
+// the display keeps time for all (and for a typed key's echo) instead of falling behind.
+const int kSessionsAFrame = 8;
+const DWORD kLongestFrameMs = 200;
+std::atomic<int> g_flowingSessions{0};
 // After a typed key the window is drawn at once for a while, so that its echo shows without a wait.
 const DWORD kEchoMs = 100;
 const DWORD kFlowMs = 250;
@@ -501,14 +506,29 @@ void CTelnetWrap::IdleStep()
     // While output flows the timer ticks at the frame, so that a deferred update is drawn in time;
     // it is kept there a while after, rather than set anew at every read.
     const bool flowing = m_drawDeferred || now - m_lastOutput < kFlowMs;
-    KeepTimer(flowing ? kFrameMs : m_term->State()->visualBell ? 50 : m_term->HasFocus() ? 100 : 500);
+    CountFlowing(flowing);
+    KeepTimer(flowing ? FrameMs() : m_term->State()->visualBell ? 50 : m_term->HasFocus() ? 100 : 500);
+}
+
+void CTelnetWrap::CountFlowing(bool flowing)
+{
+    if (flowing == m_countedFlowing)
+        return;
+    m_countedFlowing = flowing;
+    g_flowingSessions += flowing ? 1 : -1;
+}
+
+DWORD CTelnetWrap::FrameMs()
+{
+    const int sessions = std::max(g_flowingSessions.load(), 1);
+    return std::min(kFrameMs * static_cast<DWORD>((sessions + kSessionsAFrame - 1) / kSessionsAFrame), kLongestFrameMs);
 }
 
 bool CTelnetWrap::DrawDue(DWORD now) const
 {
     if (m_keyTyped && now - m_keyTypedAt < kEchoMs)
         return true;
-    return now - m_lastDraw >= kFrameMs;
+    return now - m_lastDraw >= FrameMs();
 }
 
 // The terminal is kept current whatever the window shows; a minimised or covered window draws
@@ -589,6 +609,7 @@ void CTelnetWrap::Exit()
 
 void CTelnetWrap::Cleanup()
 {
+    CountFlowing(false);
     FreeFonts();
     FreePalette();
     if (m_caretBitmap) {

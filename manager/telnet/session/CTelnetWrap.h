@@ -185,6 +185,8 @@ private:
     void IdleStep();
     void Draw();
     bool DrawDue(DWORD now) const;
+    void CountFlowing(bool flowing);
+    static DWORD FrameMs();
     void KeepTimer(UINT period);
     bool OnSessionThread() const { return GetCurrentThreadId() == m_threadId.load(); }
     bool QuitAsked() const { return m_quitAsked.load(); }
@@ -321,6 +323,7 @@ private:
     bool m_drawDeferred = false;
     bool m_changedSinceDraw = false;
     DWORD m_lastOutput = 0;
+    bool m_countedFlowing = false;   // counted among the sessions that flow at once
     bool m_keyTyped = false;
     DWORD m_keyTypedAt = 0;
     int m_scrollTotal = -1, m_scrollStart = -1, m_scrollPage = -1;
