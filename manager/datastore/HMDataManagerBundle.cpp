@@ -3,6 +3,7 @@
 #include "manager/datastore/HMDataManager.h"
 
 #include "manager/common/HMCommon.h"
+#include "manager/datastore/HMStoredShape.h"
 
 #include <memory>
 #include <set>
@@ -157,15 +158,17 @@ BOOL CHMDataManager::ImportBundle(CString bundlePath, ProgressSink* sink)
     // As for the export, the progress bar is never told anything under the data-file lock.
     CString folder = m_programFolder + "data";
 
-    // First the whole bundle is checked: well-formed sections, acceptable and distinct names, and at
-    // least one of them (a file with none would replace every data file by nothing).
+    // First the whole bundle is checked: well-formed sections, acceptable and distinct names, at
+    // least one of them (a file with none would replace every data file by nothing), and each file
+    // in the shape that the store reads. The export writes nothing between sections, so a line there
+    // is one that a lost tag left outside its section.
     int lineCount = 0;
     {
         CHMFile::LineReader reader(bundlePath);
         if (!reader.IsOpen())
             return FALSE;
         std::set<std::string> seen;
-        bool open = false;
+        std::unique_ptr<CHMStoredShape> open;
         std::string line;
         while (reader.Next(&line)) {
             ++lineCount;
@@ -183,9 +186,15 @@ BOOL CHMDataManager::ImportBundle(CString bundlePath, ProgressSink* sink)
                 lower.MakeLower();
                 if (!seen.insert(lower.str()).second)
                     return FALSE;
-                open = true;
+                CHMStoredShape::Kind kind =
+                    HasPrefixNoCase(name, "GRP_") ? CHMStoredShape::GROUP_FILE : CHMStoredShape::DEVICE_FILE;
+                open.reset(new CHMStoredShape(kind, m_cipher));
             } else if (line == kFileClose) {
-                open = false;
+                if (!open || !open->End())
+                    return FALSE;
+                open.reset();
+            } else if (open ? !open->Feed(line) : !line.empty()) {
+                return FALSE;
             }
         }
         if (reader.Failed() || open || seen.empty())

@@ -241,22 +241,90 @@ TEST_F(BundleTest, AFileTheImportCannotReplaceKeepsItsAttributes)
     SetFileAttributesA(held.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST_F(BundleTest, ImportTakesSectionsAndSkipsWhatLiesBetween)
+// Sections written by hand in the shape the store writes: an empty group file (one not yet saved), a
+// device file with its section and a port, empty lines around the sections.
+TEST_F(BundleTest, ImportTakesWellFormedSections)
 {
     FillDataSet();
     std::string bundle = m_out + "hand.hme";
-    ASSERT_TRUE(hxtest::WriteFileBytes(bundle,
-                                       "before\r\n"
-                                       "[/DIVIDE-FILE]\r\n"
-                                       "[DIVIDE-FILE]\r\nFILE_NAME=DVI_NT_srv.dat\r\nline one\r\nline=two\r\n"
-                                       "[/DIVIDE-FILE]\r\n"
-                                       "between\r\n"
-                                       "[DIVIDE-FILE]\r\nFILE_NAME=GRP_DVI_NT.dat\r\n[/DIVIDE-FILE]\r\n"));
+    std::string device = StoredBytes(dstest::DeviceSection(dstest::MakeDevice("srv", "10.0.0.7")));
+    device += StoredBytes(dstest::PortSection(dstest::MakePort("10.0.0.7", "COM1", "1")));
+    ASSERT_TRUE(hxtest::WriteFileBytes(bundle, "\r\n[DIVIDE-FILE]\r\nFILE_NAME=DVI_NT_srv.dat\r\n" + device +
+                                                   "[/DIVIDE-FILE]\r\n\r\n"
+                                                   "[DIVIDE-FILE]\r\nFILE_NAME=GRP_DVI_NT.dat\r\n[/DIVIDE-FILE]\r\n"));
     EXPECT_TRUE(m_store.ImportBundle(bundle.c_str(), nullptr));
     EXPECT_EQ(Listed("DVI_*.dat"), (std::vector<std::string>{"DVI_NT_srv.dat"}));
     EXPECT_EQ(Listed("GRP_*.dat"), (std::vector<std::string>{"GRP_DVI_NT.dat"}));
-    EXPECT_EQ(hxtest::ReadFileBytes(DataPath("DVI_NT_srv.dat")), "line one\r\nline=two\r\n");
+    EXPECT_EQ(hxtest::ReadFileBytes(DataPath("DVI_NT_srv.dat")), device);
     EXPECT_EQ(hxtest::ReadFileBytes(DataPath("GRP_DVI_NT.dat")), "");
+}
+
+// A bundle that lost or gained a line on its way reads as files other than those exported: it is
+// refused before anything is changed, whichever file the damage lies in.
+TEST_F(BundleTest, ADamagedBundleIsRefusedWithNothingChanged)
+{
+    FillDataSet();
+    // A branch of two groups, one of them nested, with devices in each.
+    Put("GRP_DVI_REL.dat",
+        {"GRP_DVI_LINK=CHILD", "GRP_DVI_NAME=north", "GRP_DVI_ATTR=33620239", "[/DIVIDE-GRP]",
+         "GRP_DVI_LINK=CHILD", "GRP_DVI_NAME=core1", "GRP_DVI_ATTR=50397707", "[/DIVIDE-GRP]",
+         "GRP_DVI_LINK=NEXT", "GRP_DVI_NAME=inner", "GRP_DVI_ATTR=33620239", "[/DIVIDE-GRP]",
+         "GRP_DVI_LINK=CHILD", "GRP_DVI_NAME=edge2", "GRP_DVI_ATTR=50397707", "[/DIVIDE-GRP]",
+         "GRP_DVI_LINK=PARENT", "[/DIVIDE-GRP]", "GRP_DVI_LINK=PARENT", "[/DIVIDE-GRP]",
+         "GRP_DVI_LINK=NEXT", "GRP_DVI_NAME=south", "GRP_DVI_ATTR=-2147483633", "[/DIVIDE-GRP]",
+         "GRP_DVI_LINK=PARENT", "[/DIVIDE-GRP]", "GRP_DVI_LINK=LAST", "[/DIVIDE-GRP]"},
+        false);
+    DeviceInfo edge = dstest::MakeDevice("edge2", "10.0.0.2");
+    ASSERT_TRUE(m_store.WriteDeviceSection(DEVICE_KIND_REL, &edge));
+    std::string bundle = m_out + "exported.hme";
+    ASSERT_TRUE(m_store.ExportBundle(bundle.c_str(), nullptr));
+    const std::vector<std::string> exported = dstest::FileLines(bundle, false);
+    // The store changes after the export, so that a refused import is seen to keep today's files.
+    ASSERT_TRUE(m_store.AppendPort(DEVICE_KIND_REL, "edge2", dstest::MakePort("10.0.0.2", "COM2", "2")));
+    const std::map<std::string, std::string> before = DataFiles();
+
+    auto enc = [](const char* line) { return CHMFile::Encode(line, TRUE); };
+    auto at = [&](const std::string& line, int after = 0) {
+        size_t found = 0;
+        for (int seen = -1; found < exported.size(); ++found)
+            if (exported[found] == line && ++seen == after)
+                break;
+        return found;
+    };
+    struct Damage {
+        const char* what;
+        size_t line;             // removed, or the line before which one is put
+        const char* inserted;    // nullptr: the line is removed
+    };
+    const size_t deviceSection = at("FILE_NAME=DVI_REL_edge2.dat") + 1;
+    const Damage damages[] = {
+        {"the tag in front of a device file", at("FILE_NAME=DVI_REL_edge2.dat") - 1, nullptr},
+        {"a group name", at("GRP_DVI_NAME=inner"), nullptr},
+        {"a group's data word", at("GRP_DVI_ATTR=50397707", 1), nullptr},
+        {"a group record's end", at("[/DIVIDE-GRP]", 2), nullptr},
+        {"the branch's last record", at("GRP_DVI_LINK=LAST"), nullptr},
+        {"a link up too many", at("GRP_DVI_LINK=LAST"), "GRP_DVI_LINK=PARENT"},
+        {"a group's data word that is no number", at("GRP_DVI_ATTR=50397707", 1), "GRP_DVI_ATTR=core"},
+        {"the device section's tag", deviceSection, nullptr},
+        {"the device section's end", at(enc("[/DIVIDE-DVI]"), 0), nullptr},
+        {"a port section's end", at(enc("[/DIVIDE-POT]")), nullptr},
+        {"a line between sections", at("[DIVIDE-FILE]", 3), "notes"},
+    };
+    for (const Damage& damage : damages) {
+        ASSERT_LT(damage.line, exported.size()) << damage.what;
+        std::vector<std::string> damaged = exported;
+        if (damage.inserted)
+            damaged.insert(damaged.begin() + damage.line, damage.inserted);
+        else
+            damaged.erase(damaged.begin() + damage.line);
+        std::string path = m_out + "damaged.hme";
+        ASSERT_TRUE(hxtest::WriteFileBytes(path, StoredBytes(damaged, false)));
+        EXPECT_FALSE(m_store.ImportBundle(path.c_str(), nullptr)) << damage.what;
+        EXPECT_EQ(DataFiles(), before) << damage.what;
+    }
+    // The bundle as exported still imports.
+    EXPECT_TRUE(m_store.ImportBundle(bundle.c_str(), nullptr));
+    EXPECT_EQ(hxtest::ReadFileBytes(DataPath("GRP_DVI_REL.dat")), before.at("GRP_DVI_REL.dat"));
 }
 
 TEST_F(BundleTest, AFaultyBundleChangesNothing)
