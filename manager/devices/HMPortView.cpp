@@ -601,8 +601,25 @@ void CHMPortView::OnPortMemo()
     CHMMemoDlg dialog(AfxGetMainWnd());
     dialog.SetTarget(target);
     dialog.DoModal();
+    TakeStoredMemo(target);
     if (CWnd* memo = HMGetPane(HM_PANE_MEMO))
         memo->SendMessage(WM_HM_SHOW_MEMO, reinterpret_cast<WPARAM>(&target), 0);
+}
+
+// The memo dialog stores the memo itself. A row's edits store its whole listed record, which must
+// then carry the memo too, or the next rename or server edit would put the old one back.
+void CHMPortView::TakeStoredMemo(const MemoTarget& target)
+{
+    if (target.deviceName != m_device.name)
+        return;
+    PortInfo* record = GetRowRecord(FindRow(COL_TITLE, target.portTitle));
+    if (record == nullptr)
+        return;
+    PortInfo stored;
+    stored.Reset();
+    stored.porttitle = target.portTitle;
+    if (CHMDataManager::GetInstance()->ReadPort(GetDeviceKind(), m_device.name, &stored))
+        record->memo = stored.memo;
 }
 
 static BOOL IsRdp(const PortInfo* port)

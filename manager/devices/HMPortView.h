@@ -5,6 +5,7 @@
 #include "framework/Framework.h"
 #include "manager/common/ListCtrlEx.h"
 #include "manager/datastore/HMRecords.h"
+#include "manager/devices/MemoTarget.h"
 
 #define HM_TIMER_CONNECT_SELECTED 6001
 #define HM_TIMER_CONNECT_ALL 7001
@@ -96,6 +97,7 @@ private:
     void ClearRows();
     void ScrollToFirstColumn();
     void SendMemo(int row);
+    void TakeStoredMemo(const MemoTarget& target);
     void StartEdit(int column);
     BOOL IsEditing();
     void CommitEdit();

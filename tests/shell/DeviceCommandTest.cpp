@@ -1,11 +1,13 @@
 // The commands that open ports and start outside programs, on the real main frame with its real
 // panes: the connect queue of the port list, the connect commands, Remove, and the tree's web
-// interface and Connect All. Sessions are recording sessions; the remote-desktop client, the X
+// interface and Connect All; the port list's cell editing and the memo dialog. Sessions are recording sessions; the remote-desktop client, the X
 // server and the web browser are this program itself, copied under their names, recording the
 // command line it was given.
 
 #include "framework/Framework.h"
+#include "manager/common/EditCell.h"
 #include "manager/common/HMCommon.h"
+#include "manager/common/ListCtrlEx.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMChangeDeviceDlg.h"
 #include "manager/devices/HMDeviceMessages.h"
@@ -23,8 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -255,6 +259,42 @@ protected:
             list->SendMessage(LVM_SETSELECTIONMARK, 0, row);
             list->SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
         }
+    }
+
+    // The cell editor of the port list, null when none is open.
+    static HWND Editor()
+    {
+        CEditCell* editor = static_cast<CListCtrlEx*>(List())->GetCurrentEditor();
+        return editor != nullptr ? editor->GetSafeHwnd() : nullptr;
+    }
+
+    // A message through the view's own filter, as the message loop hands it over; whether it was
+    // taken there.
+    static bool Filtered(HWND window, UINT message, WPARAM wParam)
+    {
+        MSG msg = {};
+        msg.hwnd = window;
+        msg.message = message;
+        msg.wParam = wParam;
+        return Ports()->PreTranslateMessage(&msg) != FALSE;
+    }
+
+    // The row's picture in the list.
+    static int RowImage(int row)
+    {
+        LVITEMA item = {};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        List()->GetItem(&item);
+        return item.iImage;
+    }
+
+    static std::vector<std::string> ListColumn(int column)
+    {
+        std::vector<std::string> texts;
+        for (int row = 0; row < List()->GetItemCount(); ++row)
+            texts.push_back(static_cast<LPCSTR>(List()->GetItemText(row, column)));
+        return texts;
     }
 
     // A menu command through the frame's routing with the port list as the active view.
@@ -1327,6 +1367,346 @@ TEST_F(DeviceCommandTest, FailedStoresAreReportedAndLeaveTheFileAsItWas)
     std::string log = ManagerLog();
     EXPECT_EQ(log.find("Device ID/Password change! fs"), std::string::npos) << log;
     EXPECT_EQ(log.find("Device IP Address change! fs"), std::string::npos) << log;
+}
+
+namespace {
+
+// Every device file of the data folder, by name, byte for byte.
+std::map<std::string, std::string> DeviceFiles()
+{
+    std::map<std::string, std::string> files;
+    std::string folder = std::string(Data()->GetProgramFolder()) + "data\\";
+    WIN32_FIND_DATAA found;
+    HANDLE find = ::FindFirstFileA((folder + "DVI_*.dat").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return files;
+    do {
+        files[found.cFileName] = hxtest::ReadFileBytes(folder + found.cFileName);
+    } while (::FindNextFileA(find, &found));
+    ::FindClose(find);
+    return files;
+}
+
+// Opens the cell editor of the selected row by the command and types the text into it.
+Step EditorOpened(UINT command, const char* text)
+{
+    return Do([command, text] {
+        g_frame->SetActiveView(dynamic_cast<CView*>(g_frame->GetView(2)), FALSE);
+        g_frame->SendMessage(WM_COMMAND, command, 0);
+        CEditCell* editor = static_cast<CListCtrlEx*>(g_frame->GetView(2)->GetDlgItem(IDC_PORT_LIST))->GetCurrentEditor();
+        ASSERT_NE(editor, nullptr) << "no editor opened";
+        editor->SetWindowText(text);
+    });
+}
+
+} // namespace
+
+// A title that another port of the device has is refused with "Already exist!" and the row keeps
+// its title; a title that is the port's own (blanks around it or not) is no rename. Neither writes:
+// the port's memo stored since the list was read stays, in the device and in its virtual copy.
+TEST_F(DeviceCommandTest, PortTitleOfAnotherPortIsRefusedAndItsOwnWritesNothing)
+{
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "tt", "10.16.0.1"));
+    for (const char* title : {"a", "b"})
+        ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "tt", TelnetPort(title, "10.16.0.1", "4001")));
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_VTL, "tv", ""));
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "tv", TelnetPort("a", "10.16.0.1", "4001")));
+    Show("tt", HM_PORT_FLAGS_REAL);
+    SelectRows({0});
+    PortInfo port;
+    port.Reset();
+    port.porttitle = "a";
+    ASSERT_TRUE(Data()->ReadPort(DEVICE_KIND_REL, "tt", &port));
+    port.memo = "stored since";
+    ASSERT_TRUE(Data()->UpdatePortEverywhere("tt", "10.16.0.1", "a", port));
+    const std::map<std::string, std::string> before = DeviceFiles();
+    const struct {
+        const char* typed;
+        bool taken;
+    } cases[] = {{"b", true}, {"  b ", true}, {"a", false}, {" a  ", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
+        std::vector<Step> steps = {EditorOpened(ID_PORT_RENAME, c.typed),
+                                   Do([] { ::PostMessageA(Editor(), WM_KEYDOWN, VK_RETURN, 1); })};
+        if (c.taken)
+            steps.push_back(Named("a message box saying \"Already exist!\"", ExpectBox("Already exist!", IDOK)));
+        steps.push_back(PostedHandled());
+        steps.push_back(NoBoxFor(300));
+        EXPECT_TRUE(Script(steps));
+        EXPECT_EQ(Editor(), nullptr) << "the editor stayed open";
+        EXPECT_EQ(ListColumn(1), (Texts{"a", "b"}));
+        EXPECT_TRUE(DeviceFiles() == before) << "a device file changed";
+    }
+}
+
+// Escape in the editor, or a right click anywhere but the editor, ends an edit of any cell with the
+// cell as it was and nothing stored.
+TEST_F(DeviceCommandTest, EscapeOrARightClickCancelsACellEditWithNothingStored)
+{
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "ce", "10.16.1.1"));
+    PortInfo port = TelnetPort("a", "10.16.1.1", "4001");
+    port.server_ip = "10.16.1.9";
+    port.destport = "2300";
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "ce", port));
+    Show("ce", HM_PORT_FLAGS_REAL);
+    SelectRows({0});
+    const std::map<std::string, std::string> before = DeviceFiles();
+    const std::vector<std::string> row = {"a", "10.16.1.9", "2300"};
+    const struct {
+        UINT command;
+        const char* typed;   // a text a commit would store
+    } edits[] = {{ID_PORT_RENAME, "other"}, {ID_PORT_SET_SERVER_IP, "10.16.1.99"}, {ID_PORT_SET_SERVER_PORT, "2400"}};
+    for (const auto& edit : edits) {
+        for (bool escape : {true, false}) {
+            SCOPED_TRACE(std::string(edit.typed) + (escape ? ", Escape" : ", right click on the list"));
+            bool taken = false;
+            EXPECT_TRUE(Script({EditorOpened(edit.command, edit.typed),
+                                Do([&] {
+                                    taken = escape ? Filtered(Editor(), WM_KEYDOWN, VK_ESCAPE)
+                                                   : Filtered(List()->GetSafeHwnd(), WM_RBUTTONDOWN, MK_RBUTTON);
+                                }),
+                                PostedHandled(), NoBoxFor(200)}));
+            EXPECT_TRUE(taken) << "the key or click went on to the list";
+            EXPECT_EQ(Editor(), nullptr) << "the editor stayed open";
+            EXPECT_EQ((std::vector<std::string>{ListColumn(1)[0], ListColumn(4)[0], ListColumn(5)[0]}), row);
+            EXPECT_TRUE(DeviceFiles() == before) << "a device file changed";
+        }
+    }
+}
+
+// A row's picture carries a bit for a Server IP (2) and one for a Server Port (4) while the cell
+// holds one; the device shown again has the plain picture of its enable flags.
+TEST_F(DeviceCommandTest, ServerCellPicturesFollowASetAClearAndAReselect)
+{
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "pi", "10.16.2.1"));
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "pi", TelnetPort("a", "10.16.2.1", "4001")));
+    Show("pi", HM_PORT_FLAGS_REAL);
+    SelectRows({0});
+    ASSERT_EQ(RowImage(0), 1);
+    const struct {
+        UINT command;
+        const char* text;
+        int image;
+    } steps[] = {
+        {ID_PORT_SET_SERVER_IP, "10.16.2.9", 1 | 2}, {ID_PORT_SET_SERVER_PORT, "2300", 1 | 2 | 4},
+        {ID_PORT_SET_SERVER_IP, "", 1 | 4},          {ID_PORT_SET_SERVER_IP, "10.16.2.8", 1 | 2 | 4},
+        {ID_PORT_SET_SERVER_PORT, "", 1 | 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string("set to \"") + step.text + "\"");
+        EXPECT_TRUE(Script({EditorOpened(step.command, step.text),
+                            Do([] { EXPECT_TRUE(Filtered(Editor(), WM_KEYDOWN, VK_RETURN)); }), NoBoxFor(100)}));
+        EXPECT_EQ(RowImage(0), step.image);
+    }
+    Show("pi", HM_PORT_FLAGS_REAL);
+    EXPECT_EQ(RowImage(0), 1);
+}
+
+// A port of a real device renamed in the list is renamed in every virtual device that holds it,
+// and nowhere else; an NT device's server renamed in the list only in that NT device's own file.
+TEST_F(DeviceCommandTest, RenameReachesVirtualCopiesAndAnNtRenameOnlyItsOwnFile)
+{
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "rn", "10.16.3.1"));
+    for (const char* title : {"a", "b"})
+        ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "rn", TelnetPort(title, "10.16.3.1", "4001")));
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "other", "10.16.3.2"));
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "other", TelnetPort("a", "10.16.3.2", "4001")));
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_VTL, "v1", ""));
+    for (const char* title : {"b", "a"})
+        ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "v1", TelnetPort(title, "10.16.3.1", "4001")));
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_VTL, "v2", ""));
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "v2", TelnetPort("a", "10.16.3.1", "4001")));
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "v2", TelnetPort("a", "10.16.3.2", "4001")));
+    // An NT device of the same name, whose server has the same title and address as the real port.
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_NT, "rn", ""));
+    PortInfo server = ServerPort("a", "10.16.3.7");
+    server.device_ip = "10.16.3.1";
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_NT, "rn", server));
+    const std::string ntFile = DeviceFile(DEVICE_KIND_NT, "rn");
+    const std::string ntBefore = hxtest::ReadFileBytes(ntFile);
+    const std::string otherBefore = hxtest::ReadFileBytes(DeviceFile(DEVICE_KIND_REL, "other"));
+
+    Show("rn", HM_PORT_FLAGS_REAL);
+    SelectRows({0});
+    EXPECT_TRUE(Script({EditorOpened(ID_PORT_RENAME, "a2"),
+                        Do([] { EXPECT_TRUE(Filtered(Editor(), WM_KEYDOWN, VK_RETURN)); }), NoBoxFor(100)}));
+    EXPECT_EQ(StoredTitles(DEVICE_KIND_REL, "rn"), (Texts{"a2", "b"}));
+    EXPECT_EQ(StoredTitles(DEVICE_KIND_VTL, "v1"), (Texts{"b", "a2"}));
+    EXPECT_EQ(StoredTitles(DEVICE_KIND_VTL, "v2"), (Texts{"a2", "a"})) << "the copy of the other device's port";
+    EXPECT_EQ(hxtest::ReadFileBytes(DeviceFile(DEVICE_KIND_REL, "other")), otherBefore);
+    EXPECT_EQ(hxtest::ReadFileBytes(ntFile), ntBefore);
+
+    const std::map<std::string, std::string> others = [&] {
+        std::map<std::string, std::string> files = DeviceFiles();
+        files.erase(ntFile.substr(ntFile.rfind('\\') + 1));
+        return files;
+    }();
+    Show("rn", HM_PORT_FLAGS_NT);
+    SelectRows({0});
+    EXPECT_TRUE(Script({EditorOpened(ID_PORT_RENAME, "n2"),
+                        Do([] { EXPECT_TRUE(Filtered(Editor(), WM_KEYDOWN, VK_RETURN)); }), NoBoxFor(100)}));
+    EXPECT_EQ(StoredTitles(DEVICE_KIND_NT, "rn"), (Texts{"n2"}));
+    std::map<std::string, std::string> after = DeviceFiles();
+    after.erase(ntFile.substr(ntFile.rfind('\\') + 1));
+    EXPECT_TRUE(after == others) << "an NT rename changed another device's file";
+}
+
+// A port memo saved from the list is kept by the edits of the row's cells that follow it.
+TEST_F(DeviceCommandTest, PortMemoSavedFromTheListOutlivesTheNextCellEdit)
+{
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "mk", "10.16.7.1"));
+    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "mk", TelnetPort("a", "10.16.7.1", "4001")));
+    Show("mk", HM_PORT_FLAGS_REAL);
+    SelectRows({0});
+    const struct {
+        UINT command;
+        const char* text;
+        const char* title;   // the port's title after the edit
+    } edits[] = {{ID_PORT_RENAME, "a2", "a2"}, {ID_PORT_SET_SERVER_IP, "10.16.7.9", "a2"},
+                 {ID_PORT_SET_SERVER_PORT, "2300", "a2"}};
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.text);
+        const std::string memo = std::string("memo before ") + edit.text;
+        EXPECT_TRUE(Script({OpenedByView(2, ID_PORT_MEMO, " Memo"), Do([&] {
+                                Type(IDC_MEMO_EDIT, memo.c_str());
+                                Press(IDC_MEMO_SAVE);
+                            }),
+                            Named("the memo dialog closed", Gone()), EditorOpened(edit.command, edit.text),
+                            Do([] { EXPECT_TRUE(Filtered(Editor(), WM_KEYDOWN, VK_RETURN)); }), NoBoxFor(100)}));
+        PortInfo port;
+        port.Reset();
+        port.porttitle = edit.title;
+        ASSERT_TRUE(Data()->ReadPort(DEVICE_KIND_REL, "mk", &port));
+        EXPECT_EQ(std::string(port.memo), memo);
+    }
+}
+
+// Ports cleared (the tree selected no device) leave no row selected: no command of the Port menu is
+// offered for a row that is gone.
+TEST_F(DeviceCommandTest, ClearingThePortsLeavesNoRowSelected)
+{
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "cl", "10.16.4.1"));
+    for (const char* title : {"a", "b", "c"})
+        ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "cl", TelnetPort(title, "10.16.4.1", "4001")));
+    Show("cl", HM_PORT_FLAGS_REAL);
+    SelectRows({2});
+    ASSERT_EQ(Ports()->GetSelectedRow(), 2);
+    ASSERT_TRUE(IsEnabled(Ports(), ID_PORT_RENAME));
+    Ports()->SendMessage(WM_HM_CLEAR_PORTS, 0, 0);
+    EXPECT_EQ(Ports()->GetRowCount(), 0);
+    EXPECT_EQ(Ports()->GetSelectedRow(), -1);
+    for (UINT id : {ID_PORT_RENAME, ID_PORT_MEMO, ID_PORT_SET_SERVER_IP, ID_PORT_SET_SERVER_PORT,
+                    ID_PORT_CONNECT_HOLLIX, ID_PORT_CONNECT_DIRECT, ID_PORT_CONNECT_XWINDOW})
+        EXPECT_FALSE(IsEnabled(Ports(), id)) << "command " << id << " offered with no rows";
+}
+
+namespace {
+
+const char kMemoChanged[] = "Memo data changed!\r\n\r\nSave now?";
+
+// The question of a message box, exactly, and its answer.
+Step AskedExactly(const char* question, int answer)
+{
+    return Named(std::string("a message box asking \"") + question + "\"", [question, answer] {
+        HWND box = FindPopup(kCaption);
+        if (box == nullptr)
+            return false;
+        char text[256] = "";
+        ::GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        EXPECT_STREQ(text, question);
+        EXPECT_NE(::GetDlgItem(box, IDYES), nullptr);
+        EXPECT_NE(::GetDlgItem(box, IDNO), nullptr);
+        Answer(box, answer);
+        return true;
+    });
+}
+
+// Keys typed into the dialog's edit after what it holds (a multi-line edit tells no change of a text
+// set as a whole).
+void TypeKeys(int id, const std::string& keys)
+{
+    HWND edit = ::GetDlgItem(g_dialog, id);
+    ::SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+    for (char key : keys)
+        ::SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(key), 1);
+}
+
+std::string StoredDeviceMemo(const char* name)
+{
+    DeviceInfo device;
+    device.name = name;
+    if (!Data()->ReadDeviceSection(DEVICE_KIND_REL, &device))
+        return "(unreadable)";
+    return static_cast<LPCSTR>(device.memo);
+}
+
+} // namespace
+
+// Close asks whether to save only when the memo was changed since the dialog opened, a memo shown
+// at the opening being no change; Yes stores it, No keeps the stored one.
+TEST_F(DeviceCommandTest, MemoAsksToSaveOnlyAfterAChange)
+{
+    DeviceInfo device;
+    device.name = "mq";
+    device.ip = "10.16.5.1";
+    ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
+    const struct {
+        const char* what;
+        const char* stored;
+        const char* typed;   // null: nothing typed
+        int answer;          // 0: no question
+        const char* kept;
+    } cases[] = {
+        {"an empty memo, untouched", "", nullptr, 0, ""},
+        {"a stored memo, untouched", "one<EN>two", nullptr, 0, "one<EN>two"},
+        {"typed, not saved", "one<EN>two", " three", IDNO, "one<EN>two"},
+        {"typed, saved", "one<EN>two", " three", IDYES, "one<EN>two three"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(StoreDevice(DEVICE_KIND_REL, "mq", "10.16.5.1", c.stored));
+        Tree()->GetTree().SelectItem(Tree()->FindItemByLabel(Tree()->GetRealItem(), "mq"));
+        const std::string before = hxtest::ReadFileBytes(DeviceFile(DEVICE_KIND_REL, "mq"));
+        std::vector<Step> steps = {OpenedByTree(ID_DEVICE_MEMO, " Memo"), Do([&] {
+                                       if (c.typed != nullptr)
+                                           TypeKeys(IDC_MEMO_EDIT, c.typed);
+                                       Press(IDC_MEMO_CLOSE);
+                                   })};
+        steps.push_back(c.answer != 0 ? AskedExactly(kMemoChanged, c.answer) : NoBoxFor(300));
+        steps.push_back(Named("the memo dialog closed", Gone()));
+        EXPECT_TRUE(Script(steps));
+        EXPECT_EQ(StoredDeviceMemo("mq"), c.kept);
+        if (c.answer != IDYES) {
+            EXPECT_EQ(hxtest::ReadFileBytes(DeviceFile(DEVICE_KIND_REL, "mq")), before);
+        }
+    }
+}
+
+// The memo takes 450 characters, however they come: typed into an empty memo, or after a stored one.
+TEST_F(DeviceCommandTest, MemoTakesFourHundredFiftyCharacters)
+{
+    DeviceInfo device;
+    device.name = "ml";
+    device.ip = "10.16.6.1";
+    ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
+    const struct {
+        size_t stored;
+        size_t typed;
+    } cases[] = {{0, 451}, {449, 2}, {300, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " stored, " + std::to_string(c.typed) + " typed");
+        const std::string stored(c.stored, 's');
+        ASSERT_TRUE(StoreDevice(DEVICE_KIND_REL, "ml", "10.16.6.1", stored.c_str()));
+        Tree()->GetTree().SelectItem(Tree()->FindItemByLabel(Tree()->GetRealItem(), "ml"));
+        EXPECT_TRUE(Script({OpenedByTree(ID_DEVICE_MEMO, " Memo"), Do([&] {
+                                TypeKeys(IDC_MEMO_EDIT, std::string(c.typed, 't'));
+                                Press(IDC_MEMO_SAVE);
+                            }),
+                            Named("the memo dialog closed", Gone()), NoBoxFor(200)}));
+        std::string expected = stored + std::string(c.typed, 't');
+        expected.resize(std::min<size_t>(expected.size(), 450));
+        EXPECT_EQ(StoredDeviceMemo("ml"), expected);
+    }
 }
 
 int main(int argc, char** argv)
