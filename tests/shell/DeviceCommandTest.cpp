@@ -1399,6 +1399,30 @@ Step EditorOpened(UINT command, const char* text)
     });
 }
 
+// Enter in the open editor, through the view's filter, which takes it.
+Step EditCommitted()
+{
+    return Do([] {
+        CWnd* ports = g_frame->GetView(2);
+        CEditCell* editor = static_cast<CListCtrlEx*>(ports->GetDlgItem(IDC_PORT_LIST))->GetCurrentEditor();
+        ASSERT_NE(editor, nullptr) << "no editor to commit";
+        MSG enter = {};
+        enter.hwnd = editor->GetSafeHwnd();
+        enter.message = WM_KEYDOWN;
+        enter.wParam = VK_RETURN;
+        EXPECT_TRUE(ports->PreTranslateMessage(&enter));
+    });
+}
+
+// A device of the kind stored with telnet ports of these titles at the address.
+void StoreWithPorts(int kind, const char* name, const char* deviceIp, const char* portIp,
+                    std::initializer_list<const char*> titles)
+{
+    EXPECT_TRUE(StoreDevice(kind, name, deviceIp));
+    for (const char* title : titles)
+        EXPECT_TRUE(Data()->AppendPort(kind, name, TelnetPort(title, portIp, "4001")));
+}
+
 } // namespace
 
 // A title that another port of the device has is refused with "Already exist!" and the row keeps
@@ -1406,11 +1430,8 @@ Step EditorOpened(UINT command, const char* text)
 // the port's memo stored since the list was read stays, in the device and in its virtual copy.
 TEST_F(DeviceCommandTest, PortTitleOfAnotherPortIsRefusedAndItsOwnWritesNothing)
 {
-    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "tt", "10.16.0.1"));
-    for (const char* title : {"a", "b"})
-        ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "tt", TelnetPort(title, "10.16.0.1", "4001")));
-    EXPECT_TRUE(StoreDevice(DEVICE_KIND_VTL, "tv", ""));
-    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "tv", TelnetPort("a", "10.16.0.1", "4001")));
+    StoreWithPorts(DEVICE_KIND_REL, "tt", "10.16.0.1", "10.16.0.1", {"a", "b"});
+    StoreWithPorts(DEVICE_KIND_VTL, "tv", "", "10.16.0.1", {"a"});
     Show("tt", HM_PORT_FLAGS_REAL);
     SelectRows({0});
     PortInfo port;
@@ -1478,8 +1499,7 @@ TEST_F(DeviceCommandTest, EscapeOrARightClickCancelsACellEditWithNothingStored)
 // holds one; the device shown again has the plain picture of its enable flags.
 TEST_F(DeviceCommandTest, ServerCellPicturesFollowASetAClearAndAReselect)
 {
-    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "pi", "10.16.2.1"));
-    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "pi", TelnetPort("a", "10.16.2.1", "4001")));
+    StoreWithPorts(DEVICE_KIND_REL, "pi", "10.16.2.1", "10.16.2.1", {"a"});
     Show("pi", HM_PORT_FLAGS_REAL);
     SelectRows({0});
     ASSERT_EQ(RowImage(0), 1);
@@ -1495,7 +1515,7 @@ TEST_F(DeviceCommandTest, ServerCellPicturesFollowASetAClearAndAReselect)
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string("set to \"") + step.text + "\"");
         EXPECT_TRUE(Script({EditorOpened(step.command, step.text),
-                            Do([] { EXPECT_TRUE(Filtered(Editor(), WM_KEYDOWN, VK_RETURN)); }), NoBoxFor(100)}));
+                            EditCommitted(), NoBoxFor(100)}));
         EXPECT_EQ(RowImage(0), step.image);
     }
     Show("pi", HM_PORT_FLAGS_REAL);
@@ -1506,16 +1526,10 @@ TEST_F(DeviceCommandTest, ServerCellPicturesFollowASetAClearAndAReselect)
 // and nowhere else; an NT device's server renamed in the list only in that NT device's own file.
 TEST_F(DeviceCommandTest, RenameReachesVirtualCopiesAndAnNtRenameOnlyItsOwnFile)
 {
-    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "rn", "10.16.3.1"));
-    for (const char* title : {"a", "b"})
-        ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "rn", TelnetPort(title, "10.16.3.1", "4001")));
-    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "other", "10.16.3.2"));
-    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "other", TelnetPort("a", "10.16.3.2", "4001")));
-    EXPECT_TRUE(StoreDevice(DEVICE_KIND_VTL, "v1", ""));
-    for (const char* title : {"b", "a"})
-        ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "v1", TelnetPort(title, "10.16.3.1", "4001")));
-    EXPECT_TRUE(StoreDevice(DEVICE_KIND_VTL, "v2", ""));
-    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "v2", TelnetPort("a", "10.16.3.1", "4001")));
+    StoreWithPorts(DEVICE_KIND_REL, "rn", "10.16.3.1", "10.16.3.1", {"a", "b"});
+    StoreWithPorts(DEVICE_KIND_REL, "other", "10.16.3.2", "10.16.3.2", {"a"});
+    StoreWithPorts(DEVICE_KIND_VTL, "v1", "", "10.16.3.1", {"b", "a"});
+    StoreWithPorts(DEVICE_KIND_VTL, "v2", "", "10.16.3.1", {"a"});
     ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_VTL, "v2", TelnetPort("a", "10.16.3.2", "4001")));
     // An NT device of the same name, whose server has the same title and address as the real port.
     EXPECT_TRUE(StoreDevice(DEVICE_KIND_NT, "rn", ""));
@@ -1529,7 +1543,7 @@ TEST_F(DeviceCommandTest, RenameReachesVirtualCopiesAndAnNtRenameOnlyItsOwnFile)
     Show("rn", HM_PORT_FLAGS_REAL);
     SelectRows({0});
     EXPECT_TRUE(Script({EditorOpened(ID_PORT_RENAME, "a2"),
-                        Do([] { EXPECT_TRUE(Filtered(Editor(), WM_KEYDOWN, VK_RETURN)); }), NoBoxFor(100)}));
+                        EditCommitted(), NoBoxFor(100)}));
     EXPECT_EQ(StoredTitles(DEVICE_KIND_REL, "rn"), (Texts{"a2", "b"}));
     EXPECT_EQ(StoredTitles(DEVICE_KIND_VTL, "v1"), (Texts{"b", "a2"}));
     EXPECT_EQ(StoredTitles(DEVICE_KIND_VTL, "v2"), (Texts{"a2", "a"})) << "the copy of the other device's port";
@@ -1544,7 +1558,7 @@ TEST_F(DeviceCommandTest, RenameReachesVirtualCopiesAndAnNtRenameOnlyItsOwnFile)
     Show("rn", HM_PORT_FLAGS_NT);
     SelectRows({0});
     EXPECT_TRUE(Script({EditorOpened(ID_PORT_RENAME, "n2"),
-                        Do([] { EXPECT_TRUE(Filtered(Editor(), WM_KEYDOWN, VK_RETURN)); }), NoBoxFor(100)}));
+                        EditCommitted(), NoBoxFor(100)}));
     EXPECT_EQ(StoredTitles(DEVICE_KIND_NT, "rn"), (Texts{"n2"}));
     std::map<std::string, std::string> after = DeviceFiles();
     after.erase(ntFile.substr(ntFile.rfind('\\') + 1));
@@ -1554,8 +1568,7 @@ TEST_F(DeviceCommandTest, RenameReachesVirtualCopiesAndAnNtRenameOnlyItsOwnFile)
 // A port memo saved from the list is kept by the edits of the row's cells that follow it.
 TEST_F(DeviceCommandTest, PortMemoSavedFromTheListOutlivesTheNextCellEdit)
 {
-    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "mk", "10.16.7.1"));
-    ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "mk", TelnetPort("a", "10.16.7.1", "4001")));
+    StoreWithPorts(DEVICE_KIND_REL, "mk", "10.16.7.1", "10.16.7.1", {"a"});
     Show("mk", HM_PORT_FLAGS_REAL);
     SelectRows({0});
     const struct {
@@ -1572,7 +1585,7 @@ TEST_F(DeviceCommandTest, PortMemoSavedFromTheListOutlivesTheNextCellEdit)
                                 Press(IDC_MEMO_SAVE);
                             }),
                             Named("the memo dialog closed", Gone()), EditorOpened(edit.command, edit.text),
-                            Do([] { EXPECT_TRUE(Filtered(Editor(), WM_KEYDOWN, VK_RETURN)); }), NoBoxFor(100)}));
+                            EditCommitted(), NoBoxFor(100)}));
         PortInfo port;
         port.Reset();
         port.porttitle = edit.title;
@@ -1585,9 +1598,7 @@ TEST_F(DeviceCommandTest, PortMemoSavedFromTheListOutlivesTheNextCellEdit)
 // offered for a row that is gone.
 TEST_F(DeviceCommandTest, ClearingThePortsLeavesNoRowSelected)
 {
-    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "cl", "10.16.4.1"));
-    for (const char* title : {"a", "b", "c"})
-        ASSERT_TRUE(Data()->AppendPort(DEVICE_KIND_REL, "cl", TelnetPort(title, "10.16.4.1", "4001")));
+    StoreWithPorts(DEVICE_KIND_REL, "cl", "10.16.4.1", "10.16.4.1", {"a", "b", "c"});
     Show("cl", HM_PORT_FLAGS_REAL);
     SelectRows({2});
     ASSERT_EQ(Ports()->GetSelectedRow(), 2);
@@ -1631,6 +1642,15 @@ void TypeKeys(int id, const std::string& keys)
         ::SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(key), 1);
 }
 
+// A real device added to the tree, as the memo command reaches it.
+bool TreeHasDevice(const char* name, const char* ip)
+{
+    DeviceInfo device;
+    device.name = name;
+    device.ip = ip;
+    return dynamic_cast<CHMDeviceView*>(g_frame->GetView(1))->AddDevice(device, HM_NODE_REAL) != FALSE;
+}
+
 std::string StoredDeviceMemo(const char* name)
 {
     DeviceInfo device;
@@ -1646,10 +1666,7 @@ std::string StoredDeviceMemo(const char* name)
 // at the opening being no change; Yes stores it, No keeps the stored one.
 TEST_F(DeviceCommandTest, MemoAsksToSaveOnlyAfterAChange)
 {
-    DeviceInfo device;
-    device.name = "mq";
-    device.ip = "10.16.5.1";
-    ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
+    ASSERT_TRUE(TreeHasDevice("mq", "10.16.5.1"));
     const struct {
         const char* what;
         const char* stored;
@@ -1685,10 +1702,7 @@ TEST_F(DeviceCommandTest, MemoAsksToSaveOnlyAfterAChange)
 // The memo takes 450 characters, however they come: typed into an empty memo, or after a stored one.
 TEST_F(DeviceCommandTest, MemoTakesFourHundredFiftyCharacters)
 {
-    DeviceInfo device;
-    device.name = "ml";
-    device.ip = "10.16.6.1";
-    ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
+    ASSERT_TRUE(TreeHasDevice("ml", "10.16.6.1"));
     const struct {
         size_t stored;
         size_t typed;
