@@ -2,6 +2,8 @@
 
 #include "manager/common/EditCell.h"
 
+#include <algorithm>
+
 namespace {
 const int kMinimumColumnWidth = 5;
 const int kEditorIndent = 4;
@@ -34,14 +36,18 @@ CEditCell* CListCtrlEx::EditSubLabel(int item, int column)
     GetItemRect(item, &bounds, LVIR_BOUNDS);
     CRect client;
     ::GetClientRect(m_hWnd, &client);
-    int cellLeft = bounds.left + offset;
-    if (cellLeft < 0 || cellLeft > client.right) {
-        // Bring the cell's left edge to the client's left edge.
-        CSize scroll(cellLeft, 0);
-        Scroll(scroll);
-        CRect after;
-        GetItemRect(item, &after, LVIR_BOUNDS);
-        bounds = after;
+    const int width = GetColumnWidth(column);
+    // The whole cell comes into sight, or its left part when it is wider than the list: an editor
+    // over a cell cut by the list's edge would be typed into blind.
+    const int cellLeft = bounds.left + offset;
+    int scroll = 0;
+    if (cellLeft < 0)
+        scroll = cellLeft;
+    else if (cellLeft + width > client.right)
+        scroll = std::min(cellLeft + width - static_cast<int>(client.right), cellLeft);
+    if (scroll != 0) {
+        Scroll(CSize(scroll, 0));
+        GetItemRect(item, &bounds, LVIR_BOUNDS);
     }
 
     LVCOLUMNA info = {};
@@ -57,9 +63,7 @@ CEditCell* CListCtrlEx::EditSubLabel(int item, int column)
     rect.top = bounds.top;
     rect.bottom = bounds.bottom;
     rect.left = bounds.left + offset + kEditorIndent;
-    rect.right = rect.left + GetColumnWidth(column) - kEditorTrim;
-    if (rect.right > client.right)
-        rect.right = client.right;
+    rect.right = std::min(static_cast<int>(rect.left) + width - kEditorTrim, static_cast<int>(client.right));
 
     CEditCell* editor = new CEditCell(this, item, column, GetItemText(item, column));
     DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | align;

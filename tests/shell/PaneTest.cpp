@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -813,6 +814,50 @@ TEST_F(PaneTest, PortCellsRefuseWhatNoConnectionCanUse)
     EXPECT_EQ(std::string(port.destport), "65535");
     EXPECT_EQ(std::string(port.server_ip), "");
     EXPECT_EQ(std::string(list->GetItemText(0, 5)), "65535");
+}
+
+// The Server Port cell, the last column, opens its editor over the whole cell, inside the pane,
+// however much of the cell the pane showed before: the list scrolls to bring it in.
+TEST_F(PaneTest, ServerPortEditorOpensOverTheWholeCellInsideThePane)
+{
+    EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "sw", "10.0.3.10"));
+    StorePort("sw", "10.0.3.10", "a");
+    g_frame->LoginOK();
+    DeviceInfo device;
+    device.name = "sw";
+    CHMPortView* ports = Ports();
+    CRect paneBefore;
+    ports->GetWindowRect(&paneBefore);
+    ports->GetParent()->ScreenToClient(&paneBefore);
+    CListCtrl* list = ShowPortsFirstRowSelected(ports, device);
+    const int lastColumn = 5;
+    int columnsWidth = 0;
+    for (int i = 0; i <= lastColumn; ++i)
+        columnsWidth += list->GetColumnWidth(i);
+    const int serverPortWidth = list->GetColumnWidth(lastColumn);
+    // The pane cuts the cell a few pixels in, in the middle, not at all; or is narrower than it.
+    for (int cut : {serverPortWidth - 4, serverPortWidth / 2, -40, columnsWidth - serverPortWidth / 2}) {
+        SCOPED_TRACE(cut);
+        ports->MoveWindow(paneBefore.left, paneBefore.top, columnsWidth - cut + 4, paneBefore.Height());
+        list->SendMessage(WM_HSCROLL, SB_LEFT, 0);
+        list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        list->SetFocus();
+        g_frame->SetActiveView(ports, FALSE);
+        g_frame->SendMessage(WM_COMMAND, ID_PORT_SET_SERVER_PORT, 0);
+        HWND editor = ::GetFocus();
+        ASSERT_NE(editor, list->GetSafeHwnd()) << "no editor opened";
+        CRect box, client, cell;
+        ::GetWindowRect(editor, &box);
+        list->ScreenToClient(&box);
+        list->GetClientRect(&client);
+        ListView_GetSubItemRect(list->GetSafeHwnd(), 0, lastColumn, LVIR_BOUNDS, &cell);
+        const int shown = std::min<int>(serverPortWidth, client.Width());
+        EXPECT_GE(box.left, std::max<int>(cell.left, 0));
+        EXPECT_LE(box.right, std::min<int>(cell.right + 1, client.right));
+        EXPECT_GE(box.Width(), shown - 8) << "the editor is cut: " << box.left << ".." << box.right;
+        list->SetFocus();
+    }
+    ports->MoveWindow(&paneBefore);
 }
 
 // A port opens in the console pane unless it is disabled or has no TCP port; a memo "EXTEND"
