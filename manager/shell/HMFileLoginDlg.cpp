@@ -48,6 +48,9 @@ void CHMFileLoginDlg::OnLoginOk()
     CHMDataManager* data = CHMDataManager::GetInstance();
     if (typed != data->GetPassword()) {
         ::MessageBoxA(GetSafeHwnd(), "Login incorrect!", HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONHAND);
+        // The wrong text stays, selected, so that the next password typed replaces it.
+        m_password.SetFocus();
+        m_password.SetSel(0, -1);
         return;
     }
     CMainFrame* frame = CMainFrame::GetMainFrame();
