@@ -208,3 +208,15 @@ CString QuoteCommandArgument(CString argument)
     quoted += '"';
     return quoted;
 }
+
+CString NameForMessage(const CString& name)
+{
+    LPCSTR start = name;
+    LPCSTR end = start;
+    for (int count = 0; *end != '\0'; ++count) {
+        if (count == HM_MESSAGE_NAME_LENGTH)
+            return CString(start, static_cast<int>(end - start)) + "...";
+        end = ::CharNextA(end);
+    }
+    return name;
+}

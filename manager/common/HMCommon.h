@@ -42,3 +42,9 @@ BOOL FileExists(LPCSTR path);
 // unless it is empty or holds a blank, a tab or a double quote; then in double quotes, each quote
 // escaped with a backslash and the backslashes before a quote (or the closing one) doubled.
 CString QuoteCommandArgument(CString argument);
+
+// A name as a message shows it: a name longer than HM_MESSAGE_NAME_LENGTH characters is cut to
+// that many and "..." follows, so that the message box fits the screen and its reason shows. A
+// double-byte character is never split.
+const int HM_MESSAGE_NAME_LENGTH = 40;
+CString NameForMessage(const CString& name);

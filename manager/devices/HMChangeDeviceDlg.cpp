@@ -1,5 +1,6 @@
 #include "manager/devices/HMChangeDeviceDlg.h"
 
+#include "manager/common/HMCommon.h"
 #include "manager/common/HMCommonControls.h"
 #include "manager/common/HMPaneHost.h"
 #include "manager/datastore/HMDataManager.h"
@@ -58,7 +59,7 @@ BOOL CHMChangeDeviceDlg::OnInitDialog()
 LRESULT CHMChangeDeviceDlg::OnDeviceMissing(WPARAM, LPARAM)
 {
     ShowWindow(SW_SHOW);
-    ShowMessage("[" + m_deviceName + "] " + "The device does not exist!", MB_OK | MB_ICONERROR);
+    ShowMessage("[" + NameForMessage(m_deviceName) + "] " + "The device does not exist!", MB_OK | MB_ICONERROR);
     CHMDataManager::GetInstance()->WriteLog("Device IP Address change fail! " + m_deviceName + " Before : " +
                                             m_previousIp);
     EndDialog(IDCANCEL);
@@ -82,7 +83,7 @@ void CHMChangeDeviceDlg::OnOk()
     CHMDataManager* data = CHMDataManager::GetInstance();
     // Probe and Add refuse a second device at one address; so does the change.
     if (m_newIp != m_device.ip && data->IsDeviceIpUsed(DEVICE_KIND_REL, m_newIp)) {
-        ShowMessage("[" + m_deviceName + "/" + m_newIp + "] Already exist!", MB_OK | MB_ICONEXCLAMATION);
+        ShowMessage("[" + NameForMessage(m_deviceName) + "/" + m_newIp + "] Already exist!", MB_OK | MB_ICONEXCLAMATION);
         m_newAddress.SetFocus();
         return;
     }

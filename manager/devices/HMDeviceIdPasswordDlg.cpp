@@ -1,5 +1,6 @@
 #include "manager/devices/HMDeviceIdPasswordDlg.h"
 
+#include "manager/common/HMCommon.h"
 #include "manager/datastore/HMDataManager.h"
 #include "res/HollixManager/DeviceRecordsRes.h"
 #include "res/HollixManager/resource.h"
@@ -38,7 +39,7 @@ BOOL CHMDeviceIdPasswordDlg::OnInitDialog()
 LRESULT CHMDeviceIdPasswordDlg::OnDeviceMissing(WPARAM, LPARAM)
 {
     ShowWindow(SW_SHOW);
-    ShowMessage("[" + m_deviceName + "] " + "The device does not exist!", MB_OK | MB_ICONSTOP);
+    ShowMessage("[" + NameForMessage(m_deviceName) + "] " + "The device does not exist!", MB_OK | MB_ICONSTOP);
     EndDialog(IDCANCEL);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "manager/devices/HMDeviceNtAddServerDlg.h"
 
+#include "manager/common/HMCommon.h"
 #include "manager/common/HMPaneHost.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
@@ -141,7 +142,7 @@ void CHMDeviceNtAddServerDlg::SetServer(PortInfo* port, const CString& title, co
 
 void CHMDeviceNtAddServerDlg::ShowDuplicate(const CString& title, const CString& address)
 {
-    ShowMessage("[" + title + " : " + address + "]\n" + "NT server to exist", kInfo);
+    ShowMessage("[" + NameForMessage(title) + " : " + address + "]\n" + "NT server to exist", kInfo);
 }
 
 void CHMDeviceNtAddServerDlg::AfterEdit()
@@ -255,7 +256,7 @@ void CHMDeviceNtAddServerDlg::OnApply()
     ShowBusy(FALSE);
     // The list stays as it is, so that the user can apply it again once the file can be written.
     if (!stored)
-        ShowMessage("[" + device->name + "] NT server apply failure!", MB_OK | MB_ICONSTOP);
+        ShowMessage("[" + NameForMessage(device->name) + "] NT server apply failure!", MB_OK | MB_ICONSTOP);
     if (CWnd* tree = HMGetPane(HM_PANE_DEVICE_TREE))
         tree->SendMessage(WM_HM_DEVICE_REFRESH, 0, 0);
     m_list.ClearTicks();

@@ -415,7 +415,8 @@ BOOL CHMDeviceView::AddDevice(const DeviceInfo& device, DWORD branch)
         return FALSE;
     CHMDataManager* data = CHMDataManager::GetInstance();
     CString exists;
-    exists.Format("[%s/%s] Already exist!", static_cast<LPCSTR>(device.name), static_cast<LPCSTR>(device.ip));
+    exists.Format("[%s/%s] Already exist!", static_cast<LPCSTR>(NameForMessage(device.name)),
+                  static_cast<LPCSTR>(device.ip));
     HTREEITEM parent;
     DWORD word;
     int kind;
@@ -489,7 +490,7 @@ BOOL CHMDeviceView::StoreNewDevice(int kind, const DeviceInfo& device)
     if (data->WriteDeviceSection(kind, &record))
         return TRUE;
     CString failed;
-    failed.Format("[%s] The device could not be stored!", static_cast<LPCSTR>(device.name));
+    failed.Format("[%s] The device could not be stored!", static_cast<LPCSTR>(NameForMessage(device.name)));
     ::MessageBoxA(GetSafeHwnd(), failed, HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
 }
@@ -596,7 +597,7 @@ CHMDeviceView::LabelVerdict CHMDeviceView::CheckLabel(HTREEITEM item, CString* t
 void CHMDeviceView::RefuseDeviceName(const CString& name, const CString& ip)
 {
     CString refused;
-    refused.Format("[%s/%s] This name cannot be used as a device name!", static_cast<LPCSTR>(name),
+    refused.Format("[%s/%s] This name cannot be used as a device name!", static_cast<LPCSTR>(NameForMessage(name)),
                    static_cast<LPCSTR>(ip));
     ::MessageBoxA(GetSafeHwnd(), refused, HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
 }
@@ -1062,7 +1063,7 @@ BOOL CHMDeviceView::ReadCurrentDevice(DeviceInfo* device)
     device->name = m_tree.GetItemText(m_current);
     if (CHMDataManager::GetInstance()->ReadDeviceSection(DEVICE_KIND_REL, device))
         return TRUE;
-    ::MessageBoxA(GetSafeHwnd(), CString("[") + device->name + "]" + "Device not found!", HM_MAIN_WINDOW_TITLE,
+    ::MessageBoxA(GetSafeHwnd(), CString("[") + NameForMessage(device->name) + "]" + "Device not found!", HM_MAIN_WINDOW_TITLE,
                   MB_OK | MB_ICONINFORMATION);
     return FALSE;
 }

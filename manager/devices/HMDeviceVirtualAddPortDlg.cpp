@@ -1,5 +1,6 @@
 #include "manager/devices/HMDeviceVirtualAddPortDlg.h"
 
+#include "manager/common/HMCommon.h"
 #include "manager/common/HMPaneHost.h"
 #include "manager/datastore/HMDataManager.h"
 #include "manager/devices/HMDeviceMessages.h"
@@ -200,7 +201,7 @@ void CHMDeviceVirtualAddPortDlg::OnAdd()
         if (!m_sourceList.GetCheck(row))
             continue;
         if (IsDuplicate(*source)) {
-            ShowMessage("[" + source->porttitle + " : " + source->device_ip + " : " + source->portText + "]\n" +
+            ShowMessage("[" + NameForMessage(source->porttitle) + " : " + source->device_ip + " : " + source->portText + "]\n" +
                             "Port to exist",
                         MB_OK | MB_ICONINFORMATION);
             continue;
@@ -261,7 +262,7 @@ void CHMDeviceVirtualAddPortDlg::OnApply()
     ShowBusy(FALSE);
     // The list stays as it is, so that the user can apply it again once the file can be written.
     if (!stored)
-        ShowMessage("[" + device->name + "] Virtual device port apply failure!", MB_OK | MB_ICONSTOP);
+        ShowMessage("[" + NameForMessage(device->name) + "] Virtual device port apply failure!", MB_OK | MB_ICONSTOP);
     if (CWnd* tree = HMGetPane(HM_PANE_DEVICE_TREE))
         tree->SendMessage(WM_HM_DEVICE_REFRESH, 0, 0);
     ClearAllTicks();

@@ -345,6 +345,78 @@ TEST_F(PaneTest, RenameRefusesNamesThatCannotBeFileNamesOrAreTaken)
     EXPECT_FALSE(DeviceFileExists(DEVICE_KIND_REL, "r3"));
 }
 
+// A refusal names a long name by its first 40 characters and "...", so that its box fits the
+// screen and the reason shows; a short name is named whole.
+TEST_F(PaneTest, RefusalsCutALongNameSoTheirBoxFitsTheScreen)
+{
+    g_frame->LoginOK();
+    DeviceInfo kept;
+    kept.name = "r5";
+    kept.ip = "10.0.0.5";
+    ASSERT_TRUE(Tree()->AddDevice(kept, HM_NODE_REAL));
+    HTREEITEM item = Find("r5");
+    CTreeCtrlEx& tree = Tree()->GetTree();
+    const std::string longName = "x:" + std::string(298, 'n');
+    const std::string cut = "[x:" + std::string(38, 'n') + ".../";
+    RECT work;
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    struct {
+        const char* how;
+        std::function<void()> act;
+        std::string message;
+    } cases[] = {
+        {"rename", [&] {
+             Select(item);
+             tree.SetFocus();
+             HWND edit = reinterpret_cast<HWND>(tree.SendMessage(TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(item)));
+             ::SetWindowTextA(edit, longName.c_str());
+             tree.SendMessage(TVM_ENDEDITLABELNOW, FALSE, 0);
+         }, cut + "10.0.0.5] This name cannot be used as a device name!"},
+        {"add", [&] {
+             DeviceInfo device;
+             device.name = longName.c_str();
+             device.ip = "10.0.0.6";
+             Tree()->AddDevice(device, HM_NODE_REAL);
+         }, cut + "10.0.0.6] This name cannot be used as a device name!"},
+        {"add of a taken address", [&] {
+             DeviceInfo device;
+             device.name = longName.c_str();
+             device.ip = "10.0.0.5";
+             Tree()->AddDevice(device, HM_NODE_REAL);
+         }, cut + "10.0.0.5] Already exist!"},
+        {"short name", [&] {
+             DeviceInfo device;
+             device.name = "r6:";
+             device.ip = "10.0.0.7";
+             Tree()->AddDevice(device, HM_NODE_REAL);
+         }, "[r6:/10.0.0.7] This name cannot be used as a device name!"},
+    };
+    for (const auto& c : cases) {
+        RECT box = {};
+        std::string text;
+        bool done = dlgtest::RunSteps({
+            Later(c.act),
+            [&] {
+                HWND popup = dlgtest::FindPopup(dlgtest::kCaption);
+                if (popup == nullptr)
+                    return false;
+                text = dlgtest::PopupText(popup);
+                ::GetWindowRect(popup, &box);
+                dlgtest::Answer(popup, IDOK);
+                return true;
+            },
+            dlgtest::PostedHandled(),
+        });
+        EXPECT_TRUE(done) << c.how;
+        EXPECT_EQ(text, c.message) << c.how;
+        EXPECT_LE(box.right - box.left, work.right - work.left) << c.how;
+        EXPECT_GE(box.left, work.left) << c.how;
+        EXPECT_LE(box.right, work.right) << c.how;
+        CancelEdit();
+    }
+    EXPECT_EQ(std::string(tree.GetItemText(item)), "r5");
+}
+
 // A group label takes what the key filter keeps out neither from a paste: it is dropped.
 TEST_F(PaneTest, GroupLabelDropsWhatNoKeyMayType)
 {
