@@ -53,7 +53,10 @@ const OverwriteCase kCases[] = {
     {"after a pending wrap", "\033[12GA{}", {"           A", "{}"}},
     {"a character that no longer fits goes to the next line", "0123456789A{", {"0123456789A", "{"}},
     {"repeated", "{}{}\r{\033[2b", {"{{{}"}},
-    {"repeated within the line", "0123456789{\033[5b", {"0123456789{"}},
+    {"repeated within the line", "0123456789{\033[5b", {"0123456789{", ""}},
+    {"repeated to the line's end and no further", "{\033[50b", {"{{{{{{", ""}},
+    {"repeated up to a last cell too narrow for one", "A{\033[50b", {"A{{{{{", ""}},
+    {"repeated past a full line", "{\033[50b\033[50b", {"{{{{{{", ""}},
     {"insert mode", "{}\r\033[4h}\033[4l", {"}{}"}},
 };
 

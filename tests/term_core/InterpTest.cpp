@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 using termtest::TermFixture;
 
 namespace {
@@ -370,6 +373,56 @@ TEST(TermModes, ResetAndScrolling)
     EXPECT_EQ(f.St().marginB, 4);
     EXPECT_EQ(f.St().curY, 0);
     EXPECT_EQ(f.Invariants(), "");
+}
+
+// After a soft reset a flood of lines scrolls the whole screen, whatever region a program left.
+TEST(TermModes, SoftResetScrollsTheWholeScreenAgain)
+{
+    TermFixture f;
+    f.Start(24, 80, 100);
+    f.Feed("\033[5;10r\033[!p\033[H");
+    for (int i = 0; i < 30; ++i)
+        f.Feed("line " + std::to_string(i) + "\r\n");
+    EXPECT_EQ(f.term->ScrollbackLength(), 7) << "the lines scrolled within the old region";
+    EXPECT_EQ(f.Row(-7), "line 0");
+    EXPECT_EQ(f.Row(0), "line 7");
+    EXPECT_EQ(f.Row(22), "line 29");
+    EXPECT_EQ(f.Invariants(), "");
+}
+
+// Each mode the soft reset puts back, set first by the host; the screen and the cursor's place stay.
+TEST(TermModes, SoftResetPutsBackEachModeItNames)
+{
+    struct Case {
+        const char* name;
+        const char* set;
+        std::function<bool(TermFixture&)> reset;
+    };
+    const Case cases[] = {
+        {"scrolling region", "\033[5;10r", [](TermFixture& f) { return f.St().marginT == 0 && f.St().marginB == 23; }},
+        {"hidden cursor", "\033[?25l", [](TermFixture& f) { return f.St().cursorOn; }},
+        {"insert mode", "\033[4h", [](TermFixture& f) { return !f.St().insert; }},
+        {"origin mode", "\033[?6h", [](TermFixture& f) { return !f.St().origin; }},
+        {"auto wrap off", "\033[?7l", [](TermFixture& f) { return f.St().wrap; }},
+        {"application cursor keys", "\033[?1h", [](TermFixture& f) { return !f.St().appCursor; }},
+        {"application keypad", "\033=", [](TermFixture& f) { return !f.St().appKeypad; }},
+        {"line drawing in G0", "\033(0", [](TermFixture& f) { return f.St().csetAttr[0] == 0; }},
+        {"shifted to G1", "\016", [](TermFixture& f) { return f.St().cset == 0; }},
+        {"attributes", "\033[1;4;31m", [](TermFixture& f) { return f.St().curAttr == f.St().defAttr; }},
+        {"saved cursor", "\033[7;9H\0337",
+         [](TermFixture& f) {
+             f.Feed("\0338");
+             return f.St().curX == 0 && f.St().curY == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        TermFixture f;
+        f.Start(24, 80, 100);
+        f.Feed(std::string("AB") + c.set + "\033[1;3H\033[!p");
+        EXPECT_EQ(f.Row(0), "AB") << c.name;
+        EXPECT_EQ(f.St().curX, 2) << c.name;
+        EXPECT_TRUE(c.reset(f)) << c.name;
+    }
 }
 
 // What a stream leaves behind: the text of the rows (the rest blank), the cursor and the window title.

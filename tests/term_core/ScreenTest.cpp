@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using termtest::TermFixture;
 
 namespace {
@@ -50,6 +52,35 @@ TEST(TermScreen, ClearScrollbackDropsTheSelection)
     EXPECT_EQ(f.St().selState, 0);
     EXPECT_EQ(f.term->ScrollbackLength(), 0);
     EXPECT_EQ(f.Invariants(), "");
+}
+
+// Clearing the screen keeps what lies above it, with or without pushing the screen's own lines up
+// there first; the view scrolled back shows them. Only the E3 form of the erase removes them.
+TEST(TermScreen, ClearingTheScreenKeepsTheScrollback)
+{
+    for (int push = 0; push < 2; ++push) {
+        SCOPED_TRACE(push ? "erase to the scrollback" : "plain erase");
+        TermFixture f;
+        f.cfg.EraseToScrollback = push;
+        f.Start(5, 20, 100);
+        for (int i = 0; i < 12; ++i)
+            f.Feed("line " + std::to_string(i) + "\r\n");
+        ASSERT_EQ(f.term->ScrollbackLength(), 8);
+        f.Feed("\033[2J");
+        EXPECT_EQ(f.Row(0), "");
+        const int above = f.term->ScrollbackLength();
+        EXPECT_EQ(above, push ? 12 : 8) << "the lines above the screen were dropped";
+        for (int i = 0; i < above; ++i)
+            EXPECT_EQ(f.Row(i - above), "line " + std::to_string(i));
+        // Scrolled back to the top, the first line shows on the view's first row.
+        f.term->ScrollView(1, 0);
+        EXPECT_EQ(f.St().dispOffset, -above);
+        EXPECT_EQ(f.Row(f.St().dispOffset), "line 0");
+        f.term->ScrollView(-1, 0);
+        f.Feed("\033[3J");
+        EXPECT_EQ(f.term->ScrollbackLength(), 0);
+        EXPECT_EQ(f.Invariants(), "");
+    }
 }
 
 TEST(TermScreen, FullScrollbackDropsTheOldest)
