@@ -5,6 +5,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include "manager/telnet/session/CTelnetWrap.h"
 #include "manager/telnet/session/HMConsoleSession.h"
 #include "manager/telnet/core/SessionConfig.h"
 #include "manager/telnet/settings/SessionSettings.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,6 +83,7 @@ protected:
 
     void TearDown() override
     {
+        CTelnetWrap::SetLeastFrameMs(0);
         m_session.reset();
         ASSERT_EQ(sessiontest::ChangeDefaults([](SessionConfig& cfg) { cfg.FontVTMode = 4; }), "");
     }
@@ -205,6 +208,152 @@ TEST_F(SessionDrawTest, LineDrawingIsSolidOnALightBackground)
     ASSERT_TRUE(Until([&] { return dark(2) == 0; })) << "the light blank after the lines";
     EXPECT_GE(dark(1), m_cell.cx - 1) << "horizontal";
     EXPECT_GE(dark(0), m_cell.cy - 1) << "vertical (cell " << m_cell.cx << "x" << m_cell.cy << ")";
+}
+
+// A key typed while output flows: with a frame far longer than the test's wait (output keeps the
+// session flowing, so only the frame would draw it), the terminal's own echo of the key is drawn.
+TEST_F(SessionDrawTest, ATypedKeysEchoIsDrawnAtOnceWhileOutputFlows)
+{
+    sessiontest::KeptDefaults kept;
+    ASSERT_EQ(sessiontest::ChangeDefaults([&](SessionConfig& cfg) {
+        cfg.LocalEcho = TRISTATE_FORCE_ON;
+        cfg.LocalEdit = TRISTATE_FORCE_OFF;
+    }), "");
+    Open("E");
+    SetForegroundWindow(m_window);
+    m_peer.Send("\033[H\033[2Jready");
+    ASSERT_TRUE(Until([&] { return CountNot(Cell(m_window, m_cell, 4, 0), kBlack) > 0; }));
+    CTelnetWrap::SetLeastFrameMs(600000);
+    int ticks = 0;
+    auto tick = [&] { m_peer.Send("\0337\033[3;1H" + std::to_string(++ticks) + "\0338"); };
+    // Flowing: the session has read output just now and keeps reading it.
+    for (int i = 0; i < 5; ++i)
+        tick();
+    m_peer.Send("\033[6n");
+    ASSERT_NE(m_peer.ReadUntil("R", kWaitMs).find('R'), std::string::npos);
+    PostMessageA(m_window, WM_CHAR, 'Z', 1);
+    // The echo in the cell that held the cursor, and the cursor gone on from it.
+    EXPECT_TRUE(Until([&] {
+        tick();
+        const std::vector<COLORREF> cell = Cell(m_window, m_cell, 5, 0);
+        return CountOf(cell, kCursor) == 0 && CountNot(cell, kBlack) > 0;
+    })) << "the echo waited for the frame";
+    CTelnetWrap::SetLeastFrameMs(0);
+}
+
+// Output that scrolls fewer rows than the region holds is drawn by moving the drawn rows and
+// painting only what came in. What that leaves on the window must equal a painting of the whole
+// terminal afresh, with one cursor, where the terminal reports it.
+class SessionScrollDrawTest : public SessionDrawTest {
+protected:
+    static const int kRows = 12, kColumns = 40;
+
+    void SetUp() override
+    {
+        SessionDrawTest::SetUp();
+        ASSERT_EQ(sessiontest::ChangeDefaults([](SessionConfig& cfg) {
+            cfg.TermWidth = kColumns;
+            cfg.TermHeight = kRows;
+            cfg.BlinkCur = 0;
+        }), "");
+    }
+
+    // Sends bytes that end by marking the bottom-right cell (reversed, or red when red is set), and
+    // comes back once the terminal has read them all, the mark is on the window and the drawing is
+    // over; the cursor as the terminal reports it (1-based row and column).
+    POINT SendAndWait(const std::string& bytes, bool red)
+    {
+        m_peer.Send(bytes + "\0337\033[" + std::to_string(kRows) + ";" + std::to_string(kColumns) + "H\033[" +
+                    (red ? "41" : "7") + "m \033[m\0338\033[6n");
+        const std::string reply = m_peer.ReadUntil("R", kWaitMs);
+        POINT cursor = {0, 0};
+        const size_t at = reply.rfind("\033[");
+        if (at == std::string::npos || std::sscanf(reply.c_str() + at, "\033[%ld;%ldR", &cursor.y, &cursor.x) != 2)
+            ADD_FAILURE() << "no cursor report";
+        const POINT origin = {1, 1};
+        EXPECT_TRUE(Until([&] {
+            const std::vector<COLORREF> cell =
+                sessiontest::ClientPicture(m_window).Cell(m_cell, origin, kColumns - 1, kRows - 1);
+            // Each step's mark differs from the last one's, which may still be on the window.
+            const int reds = CountOf(cell, RGB(187, 0, 0));
+            const int marked = red ? reds : (reds == 0 ? CountNot(cell, kBlack) : 0);
+            return marked > static_cast<int>(cell.size()) / 2;
+        })) << "the mark was never drawn";
+        Sync();
+        return cursor;
+    }
+
+    // Back once the session's thread has finished what it was drawing.
+    void Sync()
+    {
+        DWORD_PTR result = 0;
+        EXPECT_NE(SendMessageTimeoutA(m_window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &result), 0);
+    }
+
+    // The cells that hold pixels of the cursor's colour, as "column,row" (0-based).
+    std::vector<std::string> CursorCells(const sessiontest::ClientPicture& picture)
+    {
+        std::vector<std::string> cells;
+        const POINT origin = {1, 1};
+        for (int row = 0; row < kRows; ++row)
+            for (int column = 0; column < kColumns; ++column)
+                if (CountOf(picture.Cell(m_cell, origin, column, row), kCursor) > 0)
+                    cells.push_back(std::to_string(column) + "," + std::to_string(row));
+        return cells;
+    }
+
+    // The pixels in which the picture differs from a repaint of the whole window.
+    int DifferFromARepaint(const sessiontest::ClientPicture& paced)
+    {
+        InvalidateRect(m_window, nullptr, FALSE);
+        EXPECT_TRUE(Until([&] { return !GetUpdateRect(m_window, nullptr, FALSE); }));
+        Sync();
+        const sessiontest::ClientPicture fresh(m_window);
+        int differ = 0;
+        for (int y = 0; y < paced.Height(); ++y)
+            for (int x = 0; x < paced.Width(); ++x)
+                differ += paced.At(x, y) != fresh.At(x, y) ? 1 : 0;
+        return differ;
+    }
+
+    sessiontest::KeptDefaults m_kept;
+};
+
+TEST_F(SessionScrollDrawTest, ScrolledRowsLandWhereTheyBelongWithOneCursor)
+{
+    struct Case {
+        const char* name;
+        const char* before;   // places the cursor (and the region) on the filled screen
+        const char* scroll;   // output that scrolls
+    };
+    const Case cases[] = {
+        {"one line, whole screen", "\033[12;31H", "\r\nnew 1"},
+        {"five lines, whole screen", "\033[12;31H", "\r\n\r\n\r\n\r\n\r\nnew 5"},
+        {"one line in a region", "\033[3;9r\033[9;31H", "\r\nin 1"},
+        {"five lines in a region", "\033[3;9r\033[9;31H", "\r\n\r\n\r\n\r\n\r\nin 5"},
+        {"two lines down in a region", "\033[3;9r\033[3;31H", "\033M\033Mtop"},
+        {"lines inserted below the top", "\033[5;31H", "\033[2L"},
+        {"lines deleted below the top", "\033[5;31H", "\033[3M"},
+    };
+    Open("S");
+    SetForegroundWindow(m_window);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string fill = "\033[r\033[H\033[2J";
+        for (int row = 0; row < kRows; ++row) {
+            fill += "\033[" + std::to_string(row + 1) + ";1Hrow " + std::to_string(row) + " ";
+            for (int i = 0; i < 20; ++i)
+                fill += static_cast<char>('A' + (row * 7 + i) % 26);
+        }
+        SendAndWait(fill + c.before, false);
+        const POINT cursor = SendAndWait(c.scroll, true);
+        const sessiontest::ClientPicture paced(m_window);
+        const std::vector<std::string> cursors = CursorCells(paced);
+        ASSERT_EQ(cursors.size(), 1u) << "cursors drawn: " << ::testing::PrintToString(cursors);
+        EXPECT_EQ(cursors[0], std::to_string(cursor.x - 1) + "," + std::to_string(cursor.y - 1))
+            << "the cursor is not where the terminal says";
+        EXPECT_EQ(DifferFromARepaint(paced), 0) << "pixels the moved rows left wrong";
+    }
 }
 
 } // namespace

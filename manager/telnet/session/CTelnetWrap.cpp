@@ -33,6 +33,7 @@ const DWORD kFrameMs = 20;
 const int kSessionsAFrame = 8;
 const DWORD kLongestFrameMs = 200;
 std::atomic<int> g_flowingSessions{0};
+std::atomic<DWORD> g_leastFrameMs{0};
 // After a typed key the window is drawn at once for a while, so that its echo shows without a wait.
 const DWORD kEchoMs = 100;
 const DWORD kFlowMs = 250;
@@ -521,7 +522,19 @@ void CTelnetWrap::CountFlowing(bool flowing)
 DWORD CTelnetWrap::FrameMs()
 {
     const int sessions = std::max(g_flowingSessions.load(), 1);
-    return std::min(kFrameMs * static_cast<DWORD>((sessions + kSessionsAFrame - 1) / kSessionsAFrame), kLongestFrameMs);
+    const DWORD frame =
+        std::min(kFrameMs * static_cast<DWORD>((sessions + kSessionsAFrame - 1) / kSessionsAFrame), kLongestFrameMs);
+    return std::max(frame, g_leastFrameMs.load());
+}
+
+DWORD CTelnetWrap::CurrentFrameMs()
+{
+    return FrameMs();
+}
+
+void CTelnetWrap::SetLeastFrameMs(DWORD ms)
+{
+    g_leastFrameMs = ms;
 }
 
 bool CTelnetWrap::DrawDue(DWORD now) const

@@ -173,6 +173,11 @@ public:
     static void SetBellSounds(const BellSounds* sounds);
     static Clock InstalledClock();
     static const BellSounds* InstalledBellSounds();
+    // The frame a flowing session draws at now (it follows the number of sessions flowing at once).
+    static DWORD CurrentFrameMs();
+    // A frame at least this long for every session (tests that need a frame far longer than any
+    // drawing takes); 0 leaves the frame to the number of sessions flowing.
+    static void SetLeastFrameMs(DWORD ms);
 
 private:
     // Life cycle (CTelnetWrap.cpp).
