@@ -982,6 +982,30 @@ TEST(ConfigDialog, SavedSessionsAreSavedLoadedAndDeletedInTheRegistry)
     settings_load_session("", &next);
     EXPECT_EQ(next.TermWidth, 99);
     EXPECT_STREQ(next.HostName, "");
+
+    // Delete with "Default Settings" chosen refuses: the saved defaults stay what sessions start from.
+    {
+        CWindowDlg dlg("keepdefaults");
+        SessionConfig cfg = Defaults();
+        std::string chosen;
+        RunResult r = RunConfig(dlg, &cfg, 0, {
+            Do([&] {
+                SelectPanel("Session");
+                SelectListItem(SessionList(), 0);
+                char text[64] = {};
+                SendMessageA(SessionList(), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+                chosen = text;
+                ClickText("Delete");
+            }),
+            Do([] { ClickText("Cancel"); }),
+        });
+        EXPECT_TRUE(r.finished);
+        EXPECT_EQ(chosen, "Default Settings");
+    }
+    EXPECT_TRUE(SessionKeyExists("Default%20Settings")) << "the saved defaults were deleted";
+    SessionConfig after;
+    settings_load_session("", &after);
+    EXPECT_EQ(after.TermWidth, 99) << "the next session no longer starts with the saved defaults";
 }
 
 TEST(ConfigDialog, ASaveKeepsTheSizesWithinTheirBounds)
