@@ -332,10 +332,13 @@ TEST_F(SessionWindowTest, ScrollAndClearScrollbackMoveTheViewAndItsBar)
         {SB_PAGEDOWN, [](int) { return 6; }},
         {SB_BOTTOM, [](int b) { return b; }},
     };
+    // Each move changes the view alone (the total stays): the bar follows it, or the test stops here.
     for (const Scroll& s : scrolls) {
         SCOPED_TRACE(s.request);
-        PostMessageA(m_window, WM_VSCROLL, s.request, 0);
-        EXPECT_TRUE(Until([&] { return bar().nPos == s.position(bottom); })) << bar().nPos;
+        SendMessageA(m_window, WM_VSCROLL, s.request, 0);
+        ASSERT_TRUE(Until([&] { return bar().nPos == s.position(bottom); }))
+            << "the bar did not follow the view: at " << bar().nPos << ", the view at " << s.position(bottom);
+        EXPECT_EQ(bar().nMax, bottom + 11) << "the total changed";
     }
     PostMessageA(m_window, WM_SYSCOMMAND, IDM_CLRSB, 0);
     EXPECT_TRUE(Until([&] { return bar().nMax == 11 && bar().nPos == 0; })) << bar().nMax << " " << bar().nPos;
