@@ -9,7 +9,9 @@
 #include "manager/datastore/HMRecords.h"
 #include "manager/shell/MainFrame.h"
 #include "manager/telnet/console/HMConsoleView.h"
+#include "manager/telnet/session/CTelnetWrap.h"
 #include "manager/telnet/session/HMConsoleSession.h"
+#include "res/HollixManager/resource.h"
 #include "tests/harness/HxTest.h"
 #include "tests/shell/FrameKit.h"
 #include "tests/term_net/LoopbackPeer.h"
@@ -143,6 +145,18 @@ bool Answers(HWND window)
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     return ask.answered;
+}
+
+// A stand-in for the reconfiguration dialog that holds the session's thread inside it until the
+// test lets it go (or a generous bound passes).
+HANDLE g_entered = nullptr;
+HANDLE g_release = nullptr;
+
+bool HeldDialog(HWND, SessionConfig*, const SessionEventLog*)
+{
+    SetEvent(g_entered);
+    WaitForSingleObject(g_release, 120000);
+    return false;
 }
 
 class SessionScaleTest : public testing::Test {
@@ -290,6 +304,76 @@ TEST_F(SessionScaleTest, PacedDrawingShowsTheLastByteOfABurst)
         for (int x = 0; x < paced.Width(); ++x)
             differ += paced.At(x, y) != fresh.At(x, y) ? 1 : 0;
     EXPECT_EQ(differ, 0) << "pixels the paced drawing left wrong";
+    CloseAllEndsEverySession();
+}
+
+// A session thread held past the wait of Close All: Close All returns, the session is kept aside
+// while its thread runs (the view's reaping leaves it), and it is deleted once the thread has ended.
+TEST_F(SessionScaleTest, ASessionThreadHeldPastCloseAllIsDeletedOnlyOnceItEnds)
+{
+    LoopbackPeer peer;
+    Connect("held", peer.Listen());
+    ASSERT_TRUE(peer.Accept(kWaitMs));
+    ASSERT_TRUE(AllWindowsMade(1));
+    IHMConsoleSession* session = Console()->GetSession(0);
+    const HWND window = session->GetWindow();
+    g_entered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    g_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    struct Release {
+        ~Release()
+        {
+            SetEvent(g_release);
+            CTelnetWrap::SetReconfigureDialog(nullptr);
+        }
+    } release;
+    CTelnetWrap::SetReconfigureDialog(HeldDialog);
+    PostMessageA(window, WM_SYSCOMMAND, IDM_RECONF, 0);
+    ASSERT_EQ(WaitForSingleObject(g_entered, kWaitMs), WAIT_OBJECT_0) << "the thread never reached the hold";
+
+    Console()->SendMessage(WM_HM_CONSOLE_CLOSE_ALL, 0, 0);
+    EXPECT_EQ(Console()->GetSessionCount(), 0);
+    ASSERT_EQ(Console()->GetDetachedCount(), 1) << "deleted while its thread still ran";
+    EXPECT_TRUE(session->IsRunning());
+    Console()->SendMessage(WM_TIMER, HM_CONSOLE_TIMER_ID, 0);
+    ASSERT_EQ(Console()->GetDetachedCount(), 1) << "reaped while its thread still ran";
+
+    SetEvent(g_release);
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return Console()->GetDetachedCount() == 0; }, kWaitMs))
+        << "never deleted after its thread ended";
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(Answers(g_frame->GetSafeHwnd()));
+}
+
+// Sessions that end while their output flows, by the host's close or by ours, stop counting as
+// flowing: the one left draws at the frame of a single session again.
+TEST_F(SessionScaleTest, SessionsEndingWhileOutputFlowsLeaveTheFrameToThoseLeft)
+{
+    const DWORD frameOfOne = CTelnetWrap::CurrentFrameMs();
+    const int each = 8;
+    Feeders left(1, ConsoleText());
+    auto byHost = std::make_unique<Feeders>(each, ConsoleText());
+    Feeders byUs(each, ConsoleText());
+    Connect("left", left.Port(0));
+    for (int i = 0; i < each; ++i) {
+        Connect(("host" + std::to_string(i)).c_str(), byHost->Port(i));
+        Connect(("us" + std::to_string(i)).c_str(), byUs.Port(i));
+        hxtest::PumpMessages(20);
+    }
+    ASSERT_TRUE(AllWindowsMade(1 + 2 * each));
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return CTelnetWrap::CurrentFrameMs() > frameOfOne; }, kWaitMs))
+        << "many sessions flowing draw at the frame of one";
+
+    byHost.reset();
+    for (int i = 0; i < Console()->GetSessionCount(); ++i) {
+        IHMConsoleSession* s = Console()->GetSession(i);
+        if (std::string(static_cast<LPCSTR>(s->GetTitle())).compare(0, 2, "us") == 0)
+            s->PostQuit();
+    }
+    const long long before = left.Sent();
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return CTelnetWrap::CurrentFrameMs() == frameOfOne; }, kWaitMs))
+        << "the frame stays at " << CTelnetWrap::CurrentFrameMs() << " ms, that of " << frameOfOne << " ms for one";
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return left.Sent() > before + 64 * 1024; }, kWaitMs))
+        << "the session left stopped reading";
     CloseAllEndsEverySession();
 }
 

@@ -505,8 +505,9 @@ void CTelnetWrap::IdleStep()
         m_drawDeferred = true;
     FlashWindow(1);
     // While output flows the timer ticks at the frame, so that a deferred update is drawn in time;
-    // it is kept there a while after, rather than set anew at every read.
-    const bool flowing = m_drawDeferred || now - m_lastOutput < kFlowMs;
+    // it is kept there a while after, rather than set anew at every read. A session that has ended
+    // has no output to come.
+    const bool flowing = !m_sessionClosed && (m_drawDeferred || now - m_lastOutput < kFlowMs);
     CountFlowing(flowing);
     KeepTimer(flowing ? FrameMs() : m_term->State()->visualBell ? 50 : m_term->HasFocus() ? 100 : 500);
 }
@@ -622,7 +623,6 @@ void CTelnetWrap::Exit()
 
 void CTelnetWrap::Cleanup()
 {
-    CountFlowing(false);
     FreeFonts();
     FreePalette();
     if (m_caretBitmap) {
@@ -636,7 +636,10 @@ void CTelnetWrap::Cleanup()
 
 void CTelnetWrap::CloseSession()
 {
+    // Counted no more at once: the box that says why the session ended holds this thread, and the
+    // others would draw at a frame that counts it meanwhile.
     m_sessionClosed = true;
+    CountFlowing(false);
     std::string title = Format("%.70s (inactive)", m_title.c_str());
     SetWindowTitle(title.c_str());
     SetIconTitle(title.c_str());
