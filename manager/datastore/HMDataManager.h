@@ -80,8 +80,12 @@ public:
     DWORD GetPingCheckTime();
     void SetPingCheckTime(DWORD milliseconds);
 
-    // Station password (delf.dat, enciphered, read-only and hidden between calls).
+    // Station password (delf.dat, enciphered, read-only and hidden between calls). Empty when the
+    // file cannot be read; the dialogs ask ReadPassword, which tells that apart.
     CString GetPassword();
+    // FALSE when the password file is there but cannot be read or holds no password line. A missing
+    // file is made with the default password.
+    BOOL ReadPassword(CString* password);
     // TRUE when the password was stored.
     BOOL SetPassword(CString password);
 

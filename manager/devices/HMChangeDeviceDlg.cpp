@@ -49,7 +49,10 @@ BOOL CHMChangeDeviceDlg::OnInitDialog()
         return TRUE;
     }
     SetIPAddressFromHost(&m_address, m_device.ip);
-    CString port = m_device.model.IsEmpty() ? CString("23") : m_device.model;
+    // The model field doubles as the telnet port; a model name there is no port, and 23 is the one
+    // the Telnet command then uses.
+    CString port;
+    port.Format("%d", m_device.TelnetPort());
     SetDlgItemText(IDC_CIP_PORT, port);
     SetDlgItemText(IDC_CIP_NEW_PORT, port);
     return TRUE;
@@ -87,25 +90,34 @@ void CHMChangeDeviceDlg::OnOk()
         m_newAddress.SetFocus();
         return;
     }
-    m_device.ip = m_newIp;
-    m_device.model = port;
-    if (!data->WriteDeviceSection(DEVICE_KIND_REL, &m_device)) {
+    // The ports are read before the device changes: a list that cannot be read changes nothing.
+    DeviceInfo changed = m_device;
+    changed.ip = m_newIp;
+    changed.model = port;
+    if (!data->GetPortList(DEVICE_KIND_REL, m_deviceName, &m_portList) ||
+        !data->WriteDeviceSection(DEVICE_KIND_REL, &changed)) {
         ShowMessage("Device IP Address change failure!", MB_OK | MB_ICONERROR);
         EndDialog(IDCANCEL);
         return;
     }
-    if (!data->GetPortList(DEVICE_KIND_REL, m_deviceName, &m_portList))
-        return;
-    CarryToPorts();
+    m_device = changed;
+    BOOL portsCarried = CarryToPorts();
     if (CWnd* ports = HMGetPane(HM_PANE_PORT_LIST))
         ports->SendMessage(WM_HM_SHOW_PORTS, reinterpret_cast<WPARAM>(&m_device), HM_PORT_FLAGS_REAL);
     data->WriteLog("Device IP Address change! " + m_deviceName + " Before : " + m_previousIp);
+    if (!portsCarried) {
+        ShowMessage("[" + NameForMessage(m_deviceName) + "] The device IP address was changed, but its ports could not be: "
+                    "they keep the address " + m_previousIp + "!", MB_OK | MB_ICONERROR);
+        EndDialog(IDOK);
+        return;
+    }
     ShowMessage("Device IP Address update successfully!", MB_OK | MB_ICONINFORMATION);
     EndDialog(IDOK);
 }
 
-// Each port is found by its own stored address, which need not be the device's.
-void CHMChangeDeviceDlg::CarryToPorts()
+// Each port is found by its own stored address, which need not be the device's. FALSE when the
+// device's own file does not hold every port at the new address afterwards.
+BOOL CHMChangeDeviceDlg::CarryToPorts()
 {
     CHMDataManager* data = CHMDataManager::GetInstance();
     for (POSITION pos = m_portList.GetHeadPosition(); pos != nullptr;) {
@@ -115,6 +127,13 @@ void CHMChangeDeviceDlg::CarryToPorts()
         port->device_ip = m_newIp;
         data->UpdatePortEverywhere(m_deviceName, oldIp, port->porttitle, *port);
     }
+    CPtrList stored;
+    BOOL carried = data->GetPortList(DEVICE_KIND_REL, m_deviceName, &stored) &&
+                   stored.GetCount() == m_portList.GetCount();
+    for (POSITION pos = stored.GetHeadPosition(); carried && pos != nullptr;)
+        carried = static_cast<PortInfo*>(stored.GetNext(pos))->device_ip == m_newIp;
+    CHMDataManager::FreePortList(&stored);
+    return carried;
 }
 
 void CHMChangeDeviceDlg::OnCancelButton()

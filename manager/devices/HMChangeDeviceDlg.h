@@ -28,7 +28,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void CarryToPorts();
+    BOOL CarryToPorts();
 
     CString m_previousIp;
     CString m_newIp;

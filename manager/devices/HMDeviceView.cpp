@@ -257,6 +257,7 @@ void CHMDeviceView::BuildTree()
     m_tree.SelectItem(m_root);
     m_tree.Expand(m_root, TVE_EXPAND);
     CHMDataManager* data = CHMDataManager::GetInstance();
+    m_toldUnsaved = FALSE;
     m_realUnread = !data->LoadGroupTree(DEVICE_KIND_REL, &m_tree, m_real);
     m_virtualUnread = !data->LoadGroupTree(DEVICE_KIND_VTL, &m_tree, m_virtual);
     m_nt = FindItemByLabel(m_root, "NT Device");
@@ -285,10 +286,12 @@ void CHMDeviceView::ReportUnreadGroupFiles()
                   HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CHMDeviceView::SaveGroupTrees()
+void CHMDeviceView::SaveGroupTrees(DWORD changed)
 {
     if (m_real == nullptr)
         return;
+    if (changed != 0)
+        TellUnsavedChange(changed);
     CHMDataManager* data = CHMDataManager::GetInstance();
     if (!m_realUnread)
         data->SaveGroupTree(DEVICE_KIND_REL, &m_tree, m_real);
@@ -296,6 +299,22 @@ void CHMDeviceView::SaveGroupTrees()
         data->SaveGroupTree(DEVICE_KIND_VTL, &m_tree, m_virtual);
     if (!m_realUnread)
         data->SaveGroupTree(DEVICE_KIND_NT, &m_tree, m_nt);
+}
+
+// A change to a branch whose group file could not be read is shown but not saved: said at the first
+// such change after the log-in, since the box at the log-in may have been passed over unread.
+void CHMDeviceView::TellUnsavedChange(DWORD changed)
+{
+    bool unread = (changed & HM_NODE_VIRTUAL) ? m_virtualUnread : m_realUnread;
+    if (!unread || m_toldUnsaved)
+        return;
+    m_toldUnsaved = TRUE;
+    CString path = CHMDataManager::GetInstance()->GetGroupFilePath(KindOfData(changed) == DEVICE_KIND_VTL
+                                                                       ? DEVICE_KIND_VTL
+                                                                       : DEVICE_KIND_REL);
+    ::MessageBoxA(GetSafeHwnd(), "[" + path.Mid(path.ReverseFind('\\') + 1) + "] The group file could not be read!"
+                  "\r\n\r\nThis change is shown, but not saved in it until a log-in reads it.",
+                  HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // Deleting items here never deletes devices: only a Remove does.
@@ -316,6 +335,21 @@ HTREEITEM CHMDeviceView::FindItemByLabel(HTREEITEM start, const CString& label)
             return found;
     }
     return m_tree.GetItemText(start) == label ? start : nullptr;
+}
+
+HTREEITEM CHMDeviceView::FindItemOrDeviceName(HTREEITEM start, const CString& label)
+{
+    if (start == nullptr)
+        return nullptr;
+    for (HTREEITEM child = m_tree.GetChildItem(start); child != nullptr; child = m_tree.GetNextSiblingItem(child)) {
+        HTREEITEM found = FindItemOrDeviceName(child, label);
+        if (found != nullptr)
+            return found;
+    }
+    CString text = m_tree.GetItemText(start);
+    if (text == label || (IsDevice(ItemData(start)) && text.CompareNoCase(label) == 0))
+        return start;
+    return nullptr;
 }
 
 LRESULT CHMDeviceView::OnLoginState(WPARAM loggedIn, LPARAM)
@@ -437,7 +471,7 @@ BOOL CHMDeviceView::AddDevice(const DeviceInfo& device, DWORD branch)
         word = HM_NODE_NT_DEVICE_DATA;
         kind = DEVICE_KIND_NT;
     }
-    if (parent == nullptr || FindItemByLabel(m_real, device.name) != nullptr) {
+    if (parent == nullptr || FindItemOrDeviceName(m_real, device.name) != nullptr) {
         ::MessageBoxA(GetSafeHwnd(), exists, HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
@@ -453,7 +487,7 @@ BOOL CHMDeviceView::AddDevice(const DeviceInfo& device, DWORD branch)
         return FALSE;
     m_tree.SelectItem(item);
     m_tree.Expand(item, TVE_EXPAND);
-    SaveGroupTrees();
+    SaveGroupTrees(word);
     if (kind != DEVICE_KIND_REL) {
         m_tree.SelectItem(item);
         m_tree.Expand(item, TVE_EXPAND);
@@ -526,8 +560,8 @@ void CHMDeviceView::NewGroup()
         return;
     m_tree.SelectItem(item);
     m_tree.Expand(item, TVE_EXPAND);
+    SaveGroupTrees(word);
     StartLabelEdit(item);
-    SaveGroupTrees();
 }
 
 void CHMDeviceView::RemoveCurrent(BOOL ask)
@@ -538,10 +572,11 @@ void CHMDeviceView::RemoveCurrent(BOOL ask)
                              MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return;
     // Only this delete removes devices from the data store; any later teardown keeps them.
+    DWORD removed = ItemData(m_current);
     m_deleteRemovesData = 1;
     m_tree.DeleteItem(m_current);
     m_deleteRemovesData = 0;
-    SaveGroupTrees();
+    SaveGroupTrees(removed);
 }
 
 void CHMDeviceView::OnDeleteItem(NMHDR* header, LRESULT* result)
@@ -588,7 +623,8 @@ CHMDeviceView::LabelVerdict CHMDeviceView::CheckLabel(HTREEITEM item, CString* t
     // Device names become file names.
     if (IsDevice(data) && !CHMDataManager::IsValidDeviceName(*text))
         return LABEL_NOT_A_NAME;
-    HTREEITEM other = FindItemByLabel(BranchItemOfData(data), *text);
+    HTREEITEM branch = BranchItemOfData(data);
+    HTREEITEM other = IsDevice(data) ? FindItemOrDeviceName(branch, *text) : FindItemByLabel(branch, *text);
     if (other != nullptr && other != item)
         return LABEL_DUPLICATE;
     return LABEL_TAKE;
@@ -623,17 +659,29 @@ void CHMDeviceView::ApplyLabel(HTREEITEM item, const CString& text)
     if (text == old)
         return;
     DWORD data = ItemData(item);
-    if (IsDevice(data)) {
-        CHMDataManager* store = CHMDataManager::GetInstance();
-        DeviceInfo record;
-        record.name = old;
-        store->ReadDeviceSection(KindOfData(data), &record);
-        record.name = text;
-        store->UpdateDeviceSection(KindOfData(data), old, &record);
-    }
+    if (IsDevice(data) && !RenameDeviceFile(KindOfData(data), old, text))
+        return;
     m_tree.SetItemText(item, text);
     m_pingItemsValid = FALSE;
-    SaveGroupTrees();
+    SaveGroupTrees(data);
+}
+
+// The item and the group file follow the device file only: a rename the store refused leaves all
+// three as they were.
+BOOL CHMDeviceView::RenameDeviceFile(int kind, const CString& old, const CString& text)
+{
+    CHMDataManager* store = CHMDataManager::GetInstance();
+    DeviceInfo record;
+    record.name = old;
+    if (store->ReadDeviceSection(kind, &record)) {
+        record.name = text;
+        if (store->UpdateDeviceSection(kind, old, &record))
+            return TRUE;
+    }
+    CString failed;
+    failed.Format("[%s] The device could not be renamed!", static_cast<LPCSTR>(NameForMessage(old)));
+    ::MessageBoxA(GetSafeHwnd(), failed, HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
 }
 
 void CHMDeviceView::CommitLabelEdit()
@@ -674,12 +722,14 @@ void CHMDeviceView::OnEndLabelEdit(NMHDR* header, LRESULT* result)
     LabelVerdict verdict = CheckLabel(info->item.hItem, &text);
     if (verdict == LABEL_KEEP_EDITING)
         return;
+    // The edit is still on its way out: whatever the focus of a box that the change or the refusal
+    // shows makes of it is not a second end.
+    m_committing = TRUE;
     if (verdict == LABEL_TAKE) {
         ApplyLabel(info->item.hItem, text);
+        m_committing = FALSE;
         return;
     }
-    // The edit is still on its way out: whatever the box's focus makes of it is not a second end.
-    m_committing = TRUE;
     RefuseLabel(info->item.hItem, verdict, text);
     m_committing = FALSE;
 }
@@ -923,7 +973,7 @@ void CHMDeviceView::MoveBranch(HTREEITEM dragged, HTREEITEM target)
     m_tree.DeleteItem(dragged);
     if (dragged == m_nt)
         m_nt = copy;
-    SaveGroupTrees();
+    SaveGroupTrees(ItemData(copy));
 }
 
 // ---- Online check ----

@@ -32,9 +32,13 @@ public:
     HTREEITEM GetCurrentItem() const { return m_current; }
 
     void BuildTree();
-    void SaveGroupTrees();
+    // changed: the data word of the item a change was made to (0 at the log-out).
+    void SaveGroupTrees(DWORD changed = 0);
     // Depth-first below (and including) the start item; null when no item has the label.
     HTREEITEM FindItemByLabel(HTREEITEM start, const CString& label);
+    // The same, with device items matched without case: their names become file names, which the
+    // file system compares so.
+    HTREEITEM FindItemOrDeviceName(HTREEITEM start, const CString& label);
     // 0, 1 or 2 by the branch bits of a data word, and the branch item of that kind.
     static int KindOfData(DWORD data);
     HTREEITEM BranchItemOfData(DWORD data);
@@ -118,11 +122,13 @@ private:
     // key could type: a paste may bring it).
     LabelVerdict CheckLabel(HTREEITEM item, CString* text);
     void ApplyLabel(HTREEITEM item, const CString& text);
+    BOOL RenameDeviceFile(int kind, const CString& old, const CString& text);
     void RefuseLabel(HTREEITEM item, LabelVerdict verdict, const CString& text);
     void RefuseDeviceName(const CString& name, const CString& ip);
     void CommitLabelEdit();
     void CancelLabelEdit();
     void ReportUnreadGroupFiles();
+    void TellUnsavedChange(DWORD changed);
     void EndDrag();
     void DragTick();
     BOOL IsLoggedIn() const;
@@ -161,5 +167,6 @@ private:
     // The NT branch is kept in the real devices' file.
     BOOL m_realUnread = FALSE;
     BOOL m_virtualUnread = FALSE;
+    BOOL m_toldUnsaved = FALSE;
     BOOL m_loggedIn = FALSE;
 };

@@ -50,11 +50,12 @@ void CHMMemoDlg::OnEditChange()
 }
 
 // A record that could not be read holds only its name or title: writing it would wipe the
-// device's address, MAC and password (or the port's settings), so nothing is saved then.
+// device's address, MAC and password (or the port's settings), so nothing is saved then, and that
+// is a failure like any other.
 BOOL CHMMemoDlg::Save()
 {
     if (!m_readOk)
-        return TRUE;
+        return FALSE;
     CString text;
     m_edit.GetWindowText(text);
     text.TrimRight();

@@ -51,11 +51,20 @@ void CHMFileChangePasswordDlg::OnChange()
         return;
     }
     CHMDataManager* data = CHMDataManager::GetInstance();
-    if (current != data->GetPassword()) {
+    CString password;
+    if (!data->ReadPassword(&password)) {
+        ::MessageBoxA(GetSafeHwnd(), HM_PASSWORD_FILE_UNREAD, HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONHAND);
+        return;
+    }
+    if (current != password) {
         ::MessageBoxA(GetSafeHwnd(), "Current password incorrect!", HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONHAND);
         return;
     }
-    data->SetPassword(typed);
+    // What was typed stays, so that the change can be tried again.
+    if (!data->SetPassword(typed)) {
+        ::MessageBoxA(GetSafeHwnd(), "The password could not be stored!", HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONHAND);
+        return;
+    }
     ::MessageBoxA(GetSafeHwnd(), "Password updated successfully!", HM_MAIN_WINDOW_TITLE,
                   MB_OK | MB_ICONINFORMATION);
     EndDialog(IDOK);

@@ -46,7 +46,12 @@ void CHMFileLoginDlg::OnLoginOk()
     CString typed;
     m_password.GetWindowText(typed);
     CHMDataManager* data = CHMDataManager::GetInstance();
-    if (typed != data->GetPassword()) {
+    CString password;
+    if (!data->ReadPassword(&password)) {
+        ::MessageBoxA(GetSafeHwnd(), HM_PASSWORD_FILE_UNREAD, HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONHAND);
+        return;
+    }
+    if (typed != password) {
         ::MessageBoxA(GetSafeHwnd(), "Login incorrect!", HM_MAIN_WINDOW_TITLE, MB_OK | MB_ICONHAND);
         // The wrong text stays, selected, so that the next password typed replaces it.
         m_password.SetFocus();

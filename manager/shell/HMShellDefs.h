@@ -18,3 +18,6 @@
 // How long a stop request may take before HollixSysLog is ended by force.
 #define HM_SYSLOG_STOP_SEND_TIMEOUT 2000
 #define HM_SYSLOG_STOP_WAIT 5000
+
+// Said by the log-in and the password change, which both refuse to go on without the password.
+#define HM_PASSWORD_FILE_UNREAD "The password file cannot be read!"

@@ -217,6 +217,36 @@ TEST_F(DataStoreTest, PasswordIsStoredInAFileWithoutItsLine)
     EXPECT_EQ(FileLines(DataPath("delf.dat")), (std::vector<std::string>{"OTHER=1", "USR_PWD=newpass"}));
 }
 
+// A password file that is there but cannot be read (another program holds it without sharing) or
+// holds no password line gives no password at all, neither the default nor an empty one, and is
+// neither given the default nor written over.
+TEST_F(DataStoreTest, APasswordFileThatCannotBeReadGivesNoPassword)
+{
+    const std::string path = DataPath("delf.dat");
+    ASSERT_TRUE(m_store.SetPassword("s3cret"));
+    const std::string stored = hxtest::ReadFileBytes(path);
+    HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    CString password = "left";
+    EXPECT_FALSE(m_store.ReadPassword(&password));
+    EXPECT_STREQ(password, "");
+    EXPECT_FALSE(m_store.SetPassword("other"));
+    CloseHandle(holder);
+    EXPECT_EQ(hxtest::ReadFileBytes(path), stored);
+    EXPECT_TRUE(m_store.ReadPassword(&password));
+    EXPECT_STREQ(password, "s3cret");
+
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(hxtest::WriteFileBytes(path, StoredBytes({"OTHER=1"})));
+    EXPECT_FALSE(m_store.ReadPassword(&password));
+    EXPECT_EQ(FileLines(path), (std::vector<std::string>{"OTHER=1"}));
+
+    // Only a missing file is made with the default.
+    ASSERT_TRUE(DeleteFileA(path.c_str()));
+    EXPECT_TRUE(m_store.ReadPassword(&password));
+    EXPECT_STREQ(password, "marlupe");
+}
+
 TEST_F(DataStoreTest, ManagerLogLinesAndDays)
 {
     CTime now = CTime::GetCurrentTime();

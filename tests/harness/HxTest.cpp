@@ -85,6 +85,23 @@ std::string ReadFileBytes(const std::string& path)
     return out;
 }
 
+std::map<std::string, std::string> FolderFiles(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return files;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        std::string attributes = "[attributes " + std::to_string(found.dwFileAttributes) + "]";
+        files[found.cFileName] = ReadFileBytes(folder + found.cFileName) + attributes;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return files;
+}
+
 bool WriteFileBytes(const std::string& path, const std::string& bytes)
 {
     FILE* f = fopen(path.c_str(), "wb");

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace hxtest {
@@ -27,6 +28,9 @@ std::string MakeTempFolder(const std::string& name);
 std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// Every file of the folder (its path ending in "\"), by name, with its bytes and its attributes: a
+// folder compared before and after an operation shows any file it changed, made or removed.
+std::map<std::string, std::string> FolderFiles(const std::string& folder);
 
 // Dispatches this thread's messages for about ms milliseconds.
 void PumpMessages(DWORD ms);

@@ -955,6 +955,35 @@ TEST_F(DeviceCommandTest, ChangeIpCarriesTheAddressThroughPortsAndCopies)
     EXPECT_NE(ManagerLog().find("] Device IP Address change fail! gone Before : 10.12.0.7\n"), std::string::npos);
 }
 
+// After Get Parameters the model field holds the device's model name, which is no port: the port
+// boxes show 23, the port the Telnet command then uses, and Change takes it as it stands.
+TEST_F(DeviceCommandTest, ChangeIpShowsPort23WhereTheModelFieldIsNoPort)
+{
+    DeviceInfo device;
+    device.name = "named";
+    device.ip = "10.12.1.1";
+    ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
+    device.model = "HX-8S";
+    ASSERT_TRUE(Data()->WriteDeviceSection(DEVICE_KIND_REL, &device));
+    ::testing::AssertionResult done = Script({
+        OpenedByTree(ID_DEVICE_CHANGE_IP, "Change IP"),
+        Do([] {
+            EXPECT_EQ(ItemText(g_dialog, IDC_CIP_PORT), "23");
+            EXPECT_EQ(ItemText(g_dialog, IDC_CIP_NEW_PORT), "23");
+            ::SendDlgItemMessageA(g_dialog, IDC_CIP_NEW_ADDRESS, IPM_SETADDRESS, 0, MAKEIPADDRESS(10, 12, 1, 2));
+            Press(IDC_CIP_OK);
+        }),
+        ExpectBox("Device IP Address update successfully!", IDOK),
+        Gone(),
+    });
+    EXPECT_TRUE(done);
+    DeviceInfo stored;
+    stored.name = "named";
+    ASSERT_TRUE(Data()->ReadDeviceSection(DEVICE_KIND_REL, &stored));
+    EXPECT_EQ(std::string(stored.ip), "10.12.1.2");
+    EXPECT_EQ(std::string(stored.model), "23");
+}
+
 // Ticked ports go to the working list of the virtual device: a clashing title gets the first free
 // " (n)", a port already there is refused unless it has no port, the 64th row is the last; nothing
 // is stored before Apply, and another virtual device drops what was not applied.

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 
 using shelltest::DeleteDataFiles;
@@ -417,6 +418,73 @@ TEST_F(PaneTest, RefusalsCutALongNameSoTheirBoxFitsTheScreen)
     EXPECT_EQ(std::string(tree.GetItemText(item)), "r5");
 }
 
+static std::map<std::string, std::string> DataFolder()
+{
+    return hxtest::FolderFiles(std::string(Data()->GetProgramFolder()) + "data\\");
+}
+
+// Device names are file names, which the file system compares without case: a name that differs
+// from another device's only in case is taken like an equal one, by the rename and by an add, and a
+// rename that the store refuses leaves the item, the group file and the device files as they were.
+TEST_F(PaneTest, ADeviceNameOfAnotherCaseIsTakenAndARefusedRenameChangesNothing)
+{
+    g_frame->LoginOK();
+    for (const char* name : {"rack4-cs", "HXDEV_B7"}) {
+        DeviceInfo device;
+        device.name = name;
+        device.ip = name[0] == 'r' ? "10.0.4.4" : "10.0.4.7";
+        ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
+    }
+    StorePort("HXDEV_B7", "10.0.4.7", "b7 console");
+    HTREEITEM item = Find("rack4-cs");
+    CTreeCtrlEx& tree = Tree()->GetTree();
+    const std::map<std::string, std::string> before = DataFolder();
+    auto rename = [&](const char* text) {
+        return Later([this, &tree, item, text] {
+            Select(item);
+            tree.SetFocus();
+            HWND edit = reinterpret_cast<HWND>(tree.SendMessage(TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(item)));
+            ::SetWindowTextA(edit, text);
+            tree.SendMessage(TVM_ENDEDITLABELNOW, FALSE, 0);
+        });
+    };
+    DeviceInfo added;
+    added.name = "hxdev_B7";
+    added.ip = "10.0.4.9";
+    std::string held = static_cast<const char*>(Data()->GetDeviceFilePath(DEVICE_KIND_REL, "rack4-cs"));
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    bool done = dlgtest::RunSteps({
+        rename("hxdev_b7"),
+        dlgtest::ExpectBox("Already exist!", IDOK),
+        dlgtest::PostedHandled(),
+        Later([&] { Tree()->AddDevice(added, HM_NODE_REAL); }),
+        dlgtest::ExpectBox("[hxdev_B7/10.0.4.9] Already exist!", IDOK),
+        dlgtest::PostedHandled(),
+        // Another program holds the device file: the store cannot read or move it.
+        dlgtest::Do([&] {
+            holder = ::CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        }),
+        rename("rack5"),
+        dlgtest::ExpectBox("[rack4-cs] The device could not be renamed!", IDOK),
+        dlgtest::PostedHandled(),
+        dlgtest::NoBoxFor(300),
+    });
+    if (holder != INVALID_HANDLE_VALUE)
+        ::CloseHandle(holder);
+    EXPECT_TRUE(done);
+    EXPECT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(std::string(tree.GetItemText(item)), "rack4-cs");
+    EXPECT_EQ(Find("rack5"), nullptr);
+    EXPECT_EQ(DataFolder(), before);
+
+    // A change of its own name's case is a rename like any other.
+    done = dlgtest::RunSteps({rename("RACK4-CS"), dlgtest::PostedHandled(), dlgtest::NoBoxFor(300)});
+    EXPECT_TRUE(done);
+    EXPECT_EQ(std::string(tree.GetItemText(item)), "RACK4-CS");
+    EXPECT_EQ(DataFolder().count("DVI_REL_RACK4-CS.dat"), 1u);
+    EXPECT_NE(GroupBytes(DEVICE_KIND_REL).find("GRP_DVI_NAME=RACK4-CS\r\n"), std::string::npos);
+}
+
 // A group label takes what the key filter keeps out neither from a paste: it is dropped.
 TEST_F(PaneTest, GroupLabelDropsWhatNoKeyMayType)
 {
@@ -475,10 +543,25 @@ TEST_F(PaneTest, AGroupFileThatCouldNotBeReadIsNeverSavedOver)
     EXPECT_TRUE(done);
     ASSERT_TRUE(g_frame->IsLoggedIn());
     EXPECT_EQ(Find("kept"), nullptr);
-    // The file is free again: changes and the logout could write it now.
-    Select(Find("Devices"));
-    Tree()->NewGroup();
-    CancelEdit();
+    // The file is free again: changes and the logout could write it now. The first change says
+    // that it is not saved; the next ones are not said again.
+    done = dlgtest::RunSteps({
+        Later([this] {
+            Select(Find("Devices"));
+            Tree()->NewGroup();
+        }),
+        dlgtest::ExpectBox("[GRP_DVI_REL.dat] The group file could not be read!", IDOK),
+        dlgtest::PostedHandled(),
+        dlgtest::Do([this] {
+            CancelEdit();
+            Select(Find("Devices"));
+            Tree()->NewGroup();
+            CancelEdit();
+        }),
+        dlgtest::NoBoxFor(300),
+    });
+    EXPECT_TRUE(done);
+    EXPECT_NE(Find("New Device Group(2)"), nullptr);
     g_frame->Logout();
     EXPECT_EQ(GroupBytes(DEVICE_KIND_REL), real);
     EXPECT_EQ(GroupBytes(DEVICE_KIND_NT), nt);
@@ -606,22 +689,41 @@ TEST_F(PaneTest, MemoIsOneStoredLineShownAsLines)
 
 // A port memo whose port cannot be read must not write a record that holds only its title over
 // the device's port.
-TEST_F(PaneTest, MemoOfAnUnreadablePortSavesNothing)
+// A memo whose record could not be read (the port has gone since its row was shown, the device
+// file is gone) saves nothing, which would write a record of empty fields, and says so: the dialog
+// stays open with the typed text, as for a failed write.
+TEST_F(PaneTest, MemoOfAnUnreadableRecordSavesNothingAndSaysSo)
 {
     EXPECT_TRUE(StoreDevice(DEVICE_KIND_REL, "m2", "10.0.2.2"));
     StorePort("m2", "10.0.2.2", "console");
-    std::string before = hxtest::ReadFileBytes(static_cast<const char*>(Data()->GetDeviceFilePath(0, "m2")));
-    MemoTarget target;
-    target.kind = 3;
-    target.deviceName = "m2";
-    target.deviceIp = "10.0.2.2";
-    target.portTitle = "missing";
-    RunMemoDialog(target, [](HWND dialog) { ::SetDlgItemTextA(dialog, IDC_MEMO_EDIT, "text"); });
-    EXPECT_EQ(hxtest::ReadFileBytes(static_cast<const char*>(Data()->GetDeviceFilePath(0, "m2"))), before);
-    target.deviceName = "nobody";
-    target.kind = DEVICE_KIND_REL;
-    RunMemoDialog(target, [](HWND dialog) { ::SetDlgItemTextA(dialog, IDC_MEMO_EDIT, "text"); });
-    EXPECT_FALSE(DeviceFileExists(DEVICE_KIND_REL, "nobody"));
+    const std::map<std::string, std::string> before = DataFolder();
+    MemoTarget port;
+    port.kind = 3;
+    port.deviceName = "m2";
+    port.deviceIp = "10.0.2.2";
+    port.portTitle = "missing";
+    MemoTarget device;
+    device.kind = DEVICE_KIND_REL;
+    device.deviceName = "nobody";
+    for (const MemoTarget& target : {port, device}) {
+        CHMMemoDlg dialog(g_frame);
+        dialog.SetTarget(target);
+        dlgtest::ScriptResult result = dlgtest::RunScript(dialog, {
+            dlgtest::Do([] {
+                dlgtest::SetItemText(dlgtest::Dialog(), IDC_MEMO_EDIT, "typed text");
+                dlgtest::Click(IDC_MEMO_SAVE);
+            }),
+            dlgtest::ExpectBox("Memo save failure!", IDOK),
+            dlgtest::PostedHandled(),
+            dlgtest::Do([&dialog] {
+                EXPECT_TRUE(::IsWindow(dlgtest::Dialog()));
+                EXPECT_EQ(dlgtest::ItemText(dlgtest::Dialog(), IDC_MEMO_EDIT), "typed text");
+                dialog.EndDialog(IDCANCEL);
+            }),
+        });
+        EXPECT_TRUE(result.finished) << std::string(target.deviceName) << " stuck at step " << result.failedStep;
+        EXPECT_EQ(DataFolder(), before) << std::string(target.deviceName);
+    }
 }
 
 // A port memo is stored where its port is: a real device's port with its copies in virtual

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 using namespace shelltest;
@@ -420,6 +421,79 @@ TEST(ShellProgram, ChangePasswordChecksAndStores)
     PressButton(refused, IDOK);
     ASSERT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(refused); }, 5000));
     manager.TypePassword(login, "new1");
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(login); }, 10000));
+    ASSERT_TRUE(manager.Logout());
+    EXPECT_TRUE(manager.Close());
+}
+
+// A password file that another program holds (or that cannot be read for any reason) refuses every
+// log-in, the empty password and the default included, and every change; a change that cannot be
+// stored says so and keeps the dialog open. The data folder stays as it was throughout.
+TEST(ShellProgram, AnUnreadablePasswordFileRefusesLogInAndChange)
+{
+    Manager manager;
+    ASSERT_TRUE(manager.Start());
+    // The group files are laid out by the first log-in and written at each log-out.
+    ASSERT_TRUE(manager.Login());
+    ASSERT_TRUE(manager.Logout());
+    PostMessageA(manager.Main(), WM_COMMAND, kLogin, 0);
+    ASSERT_TRUE(manager.Login());
+    const std::string data = Folder() + "data\\";
+    const std::string passwordFile = data + "delf.dat";
+    const std::map<std::string, std::string> before = hxtest::FolderFiles(data);
+    auto answer = [&](const char* message) {
+        HWND box = WaitForDialog(manager.Id(), kMainTitle, 10000);
+        EXPECT_TRUE(box) << message;
+        if (!box)
+            return;
+        EXPECT_NE(DialogText(box).find(message), std::string::npos) << DialogText(box);
+        PressButton(box, IDOK);
+        EXPECT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(box); }, 5000));
+    };
+
+    HWND main = manager.Main();
+    PostMessageA(main, WM_COMMAND, 32799, 0);
+    HWND dialog = WaitForDialog(manager.Id(), " Change password", 10000);
+    ASSERT_TRUE(dialog);
+    struct {
+        DWORD sharing;       // what the other program lets others do with the file
+        const char* message;
+    } changes[] = {
+        {0, "The password file cannot be read!"},
+        {FILE_SHARE_READ, "The password could not be stored!"},
+    };
+    for (const auto& c : changes) {
+        HANDLE holder = CreateFileA(passwordFile.c_str(), GENERIC_READ, c.sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        SetDlgItemTextA(dialog, 1129, "marlupe");
+        SetDlgItemTextA(dialog, 1130, "new1");
+        SetDlgItemTextA(dialog, 1131, "new1");
+        ClickStatic(dialog, 1132);
+        answer(c.message);
+        CloseHandle(holder);
+        EXPECT_TRUE(IsWindow(dialog)) << c.message;
+        char typed[32] = "";
+        GetDlgItemTextA(dialog, 1130, typed, sizeof typed);
+        EXPECT_STREQ(typed, "new1") << c.message;
+        EXPECT_EQ(hxtest::FolderFiles(data), before) << c.message;
+    }
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(dialog); }, 5000));
+
+    ASSERT_TRUE(manager.Logout());
+    HANDLE holder = CreateFileA(passwordFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    PostMessageA(main, WM_COMMAND, 32783, 0);
+    HWND login = manager.WaitForLoginDialog();
+    ASSERT_TRUE(login);
+    for (const char* typed : {"", "marlupe"}) {
+        manager.TypePassword(login, typed);
+        answer("The password file cannot be read!");
+        EXPECT_TRUE(IsWindow(login)) << typed;
+    }
+    CloseHandle(holder);
+    EXPECT_EQ(hxtest::FolderFiles(data), before);
+    manager.TypePassword(login, "marlupe");
     EXPECT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(login); }, 10000));
     ASSERT_TRUE(manager.Logout());
     EXPECT_TRUE(manager.Close());
