@@ -431,6 +431,11 @@ TEST(ShellProgram, ChangePasswordChecksAndStores)
 // stored says so and keeps the dialog open. The data folder stays as it was throughout.
 TEST(ShellProgram, AnUnreadablePasswordFileRefusesLogInAndChange)
 {
+    // The default password, as at the first start (an earlier test may have changed it).
+    const std::string data = Folder() + "data\\";
+    const std::string passwordFile = data + "delf.dat";
+    SetFileAttributesA(passwordFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(passwordFile.c_str());
     Manager manager;
     ASSERT_TRUE(manager.Start());
     // The group files are laid out by the first log-in and written at each log-out.
@@ -438,8 +443,6 @@ TEST(ShellProgram, AnUnreadablePasswordFileRefusesLogInAndChange)
     ASSERT_TRUE(manager.Logout());
     PostMessageA(manager.Main(), WM_COMMAND, kLogin, 0);
     ASSERT_TRUE(manager.Login());
-    const std::string data = Folder() + "data\\";
-    const std::string passwordFile = data + "delf.dat";
     const std::map<std::string, std::string> before = hxtest::FolderFiles(data);
     auto answer = [&](const char* message) {
         HWND box = WaitForDialog(manager.Id(), kMainTitle, 10000);
