@@ -210,6 +210,35 @@ TEST_F(SessionDrawTest, LineDrawingIsSolidOnALightBackground)
     EXPECT_GE(dark(0), m_cell.cy - 1) << "vertical (cell " << m_cell.cx << "x" << m_cell.cy << ")";
 }
 
+// The scan-line characters of the line-drawing set (o, p, r and s; q is the middle line) are drawn
+// as horizontal lines, each lower than the one before.
+TEST_F(SessionDrawTest, ScanLinesAreDrawnFromTopToBottom)
+{
+    Open("N");
+    m_peer.Send("\033[H\033[2J\033(0opqrs\033(B\r\n");
+    auto litRow = [&](int column) {
+        const std::vector<COLORREF> c = Cell(m_window, m_cell, column, 0);
+        int best = -1, bestCount = 0;
+        for (int y = 0; y < m_cell.cy; ++y) {
+            int count = 0;
+            for (int x = 0; x < m_cell.cx; ++x)
+                count += c[y * m_cell.cx + x] != kBlack ? 1 : 0;
+            if (count > bestCount) {
+                best = y;
+                bestCount = count;
+            }
+        }
+        return best;
+    };
+    ASSERT_TRUE(Until([&] { return litRow(4) >= 0; })) << "nothing drawn";
+    int rows[5];
+    for (int i = 0; i < 5; ++i)
+        rows[i] = litRow(i);
+    for (int i = 0; i + 1 < 5; ++i)
+        EXPECT_LT(rows[i], rows[i + 1]) << "\"" << "opqrs"[i] << "\" at row " << rows[i] << ", \"" << "opqrs"[i + 1]
+                                        << "\" at row " << rows[i + 1] << " of the cell";
+}
+
 // A key typed while output flows: with a frame far longer than the test's wait (output keeps the
 // session flowing, so only the frame would draw it), the terminal's own echo of the key is drawn.
 TEST_F(SessionDrawTest, ATypedKeysEchoIsDrawnAtOnceWhileOutputFlows)
