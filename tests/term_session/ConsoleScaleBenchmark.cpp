@@ -31,7 +31,6 @@ namespace {
 
 shelltest::TestApp theApp;
 CMainFrame* g_frame = nullptr;
-std::atomic<bool> g_measureDone{false};
 
 struct Figures {
     int sessions = 0;
@@ -165,7 +164,6 @@ DWORD WINAPI Measure(void* param)
     f.wallSeconds = (NowMs() - t0) / 1000.0;
     std::printf("MEASURE END\n");
     std::fflush(stdout);
-    g_measureDone = true;
     return 0;
 }
 
@@ -212,10 +210,23 @@ int main(int argc, char** argv)
     f.sessions = Console()->GetSessionCount();
     std::printf("OPEN %d of %d in %.1f s%s\n", f.sessions, n, (NowMs() - opened) / 1000.0, allOpen ? "" : " (not all)");
     std::fflush(stdout);
+    // Keys go to the first session brought to the front, as a user types into the window in sight:
+    // a window that others hide is not drawn until it shows.
+    if (f.sessions > 0) {
+        Console()->GetSession(0)->Focus();
+        SetWindowPos(Console()->GetSession(0)->GetWindow(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
     hxtest::PumpMessages(3000);   // the last windows settle and the feeders reach line rate
 
+    // The main window's thread waits for messages as the program's does, not polling: its cores
+    // count in the figures.
     HANDLE thread = CreateThread(nullptr, 0, Measure, &f, 0, nullptr);
-    hxtest::WaitUntil([] { return g_measureDone.load(); }, static_cast<DWORD>(f.wallSeconds * 1000 + 600000));
+    const DWORD bound = static_cast<DWORD>(f.wallSeconds * 1000 + 600000);
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < bound &&
+           MsgWaitForMultipleObjects(1, &thread, FALSE, bound - (GetTickCount() - start), QS_ALLINPUT) ==
+               WAIT_OBJECT_0 + 1)
+        hxtest::PumpMessages(0);
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
 

@@ -2,7 +2,7 @@
 // the main window and their own windows answering, and Close All ends every thread in time; a host
 // that asks for window sizes in a loop does not keep its session from reading, and Close All ends
 // it; drawing at the pace of the eye still shows the last byte of a burst, and what it shows equals
-// a fresh painting of the terminal.
+// a fresh painting of the terminal; a window hidden by others shows what changed once uncovered.
 #include "framework/Framework.h"
 #include "manager/common/HMConsoleMessages.h"
 #include "manager/datastore/HMDataManager.h"
@@ -374,6 +374,55 @@ TEST_F(SessionScaleTest, SessionsEndingWhileOutputFlowsLeaveTheFrameToThoseLeft)
         << "the frame stays at " << CTelnetWrap::CurrentFrameMs() << " ms, that of " << frameOfOne << " ms for one";
     EXPECT_TRUE(hxtest::WaitUntil([&] { return left.Sent() > before + 64 * 1024; }, kWaitMs))
         << "the session left stopped reading";
+    CloseAllEndsEverySession();
+}
+
+// A window that other windows hide draws nothing, yet what changed meanwhile shows once it is in
+// sight again, whether or not the system asks it to paint.
+TEST_F(SessionScaleTest, AHiddenWindowShowsWhatChangedOnceUncovered)
+{
+    LoopbackPeer peer;
+    Connect("hidden", peer.Listen());
+    ASSERT_TRUE(peer.Accept(kWaitMs));
+    ASSERT_TRUE(AllWindowsMade(1));
+    IHMConsoleSession* session = Console()->GetSession(0);
+    HWND window = session->GetWindow();
+    peer.ReadFor(300);
+    const CSize cell = session->GetCellSize();
+    const POINT origin = {1, 1};
+    RECT client;
+    GetClientRect(window, &client);
+    const COLORREF background = sessiontest::ClientPicture(window).At(client.right / 2, client.bottom - 1);
+    auto reversed = [&](int column, int row) {
+        const std::vector<COLORREF> pixels = sessiontest::ClientPicture(window).Cell(cell, origin, column, row);
+        return sessiontest::CountNot(pixels, background) > static_cast<int>(pixels.size()) / 2;
+    };
+    ASSERT_TRUE(peer.Send("\033[?25l\033[2J\033[H\033[7mA\033[0m"));
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return reversed(0, 0); }, kWaitMs));
+
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "HxSessionCover";
+    RegisterClassA(&wc);
+    RECT frame;
+    GetWindowRect(window, &frame);
+    HWND cover = CreateWindowExA(0, "HxSessionCover", "cover", WS_POPUP, frame.left - 10, frame.top - 10,
+                                 frame.right - frame.left + 20, frame.bottom - frame.top + 20, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(cover, nullptr);
+    SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    hxtest::PumpMessages(100);
+    // Behind the cover the first cell goes plain and a second one reversed; the reply to the
+    // position request says the terminal took all of it.
+    ASSERT_TRUE(peer.Send("\033[H \033[2;1H\033[7mB\033[0m\033[6n"));
+    EXPECT_NE(peer.ReadUntil("R", kWaitMs).find("\033[2;2R"), std::string::npos);
+    ASSERT_TRUE(Answers(window));
+
+    DestroyWindow(cover);
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return reversed(0, 1) && !reversed(0, 0); }, kWaitMs))
+        << "what changed while the window was hidden never showed";
     CloseAllEndsEverySession();
 }
 

@@ -152,7 +152,9 @@ int Queued(const NetSocketRecord* s)
     return bytechain_size(&s->output) + s->urgentLeadPending + s->urgentPending;
 }
 
-const int kReadSize = 20480;
+// A read is a trip through the system's socket layer: while output flows a session reads what
+// a frame brought in one block.
+const int kReadSize = 65536;
 
 } // namespace
 
@@ -530,6 +532,7 @@ int CWinNetwork::OnRead(NetSocketRecord* s)
     }
     char buf[kReadSize];
     int n = g_ws.recv(s->handle, buf, sizeof buf, 0);
+    m_lastReadFilled = n == static_cast<int>(sizeof buf);
     if (n < 0) {
         int err = g_ws.WSAGetLastError();
         if (err == WSAEWOULDBLOCK)

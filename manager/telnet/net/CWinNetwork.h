@@ -102,6 +102,8 @@ public:
     static const char* AsyncSelect(NetSocketHandle handle, void* window, unsigned message, int on);
 
     NetSession* Session() const { return m_session; }
+    // The last read took a whole block: the host sends faster than reads of a frame would take it.
+    bool LastReadFilled() const { return m_lastReadFilled; }
     int SocketCount() const;
     bool Owns(NetSocketRecord* s, NetSocketHandle handle) const;
 
@@ -132,4 +134,5 @@ private:
     tree234* m_sockets;
     SocketOps m_ops;
     CWinNetwork* m_self;
+    bool m_lastReadFilled = false;
 };

@@ -7,6 +7,7 @@
 #include "manager/telnet/core/MemAlloc.h"
 #include "manager/telnet/core/OsVersion.h"
 #include "manager/telnet/settings/SessionSettings.h"
+#include "manager/telnet/session/WindowCover.h"
 #include "res/HollixManager/resource.h"
 
 #include <commctrl.h>
@@ -496,7 +497,7 @@ bool CTelnetWrap::StartBackend()
 
 void CTelnetWrap::IdleStep()
 {
-    if (!(GetCapture() == m_hWnd && m_hWnd) || m_rawMouse)
+    if (!m_captured || m_rawMouse)
         m_term->Data(nullptr, 0);
     const DWORD now = GetTickCount();
     if (DrawDue(now))
@@ -509,7 +510,8 @@ void CTelnetWrap::IdleStep()
     // has no output to come.
     const bool flowing = !m_sessionClosed && (m_drawDeferred || now - m_lastOutput < kFlowMs);
     CountFlowing(flowing);
-    KeepTimer(flowing ? FrameMs() : m_term->State()->visualBell ? 50 : m_term->HasFocus() ? 100 : 500);
+    KeepTimer(flowing ? FrameMs() : m_term->State()->visualBell ? 50
+                                   : m_term->HasFocus() || m_changesHidden ? 100 : 500);
 }
 
 void CTelnetWrap::CountFlowing(bool flowing)
@@ -538,19 +540,39 @@ void CTelnetWrap::SetLeastFrameMs(DWORD ms)
     g_leastFrameMs = ms;
 }
 
-bool CTelnetWrap::DrawDue(DWORD now) const
+bool CTelnetWrap::EchoAwaited(DWORD now) const
 {
-    if (m_keyTyped && now - m_keyTypedAt < kEchoMs)
-        return true;
-    return now - m_lastDraw >= FrameMs();
+    return m_keyTyped && now - m_keyTypedAt < kEchoMs;
 }
 
-// The terminal is kept current whatever the window shows; a minimised or covered window draws
-// nothing now and is painted where it shows again.
+bool CTelnetWrap::DrawDue(DWORD now) const
+{
+    return EchoAwaited(now) || now - m_lastDraw >= FrameMs();
+}
+
+// Each read is a trip through the system's socket layer. While output flows the window is drawn
+// once a frame, so what the connection holds is read once a frame too, in one block, by the frame's
+// timer. The window the user types into reads at once: data left unread holds back the host's
+// acknowledgements, and a host that waits for them before sending a short piece (most do) would
+// send the echo of a key a good while late. A typed key's echo elsewhere, the first output after
+// a pause and a host that fills a block are read at once too.
+bool CTelnetWrap::ReadDue(DWORD now) const
+{
+    if (m_pendingEvent != static_cast<LPARAM>(NETEVENT_READ) || m_hasFocus.load() || EchoAwaited(now) ||
+        m_network->LastReadFilled())
+        return true;
+    return now - m_lastOutput >= kFlowMs || now - m_lastRead >= FrameMs();
+}
+
+// The terminal is kept current whatever the window shows; a minimised window draws nothing now
+// and is painted when shown again. One that other windows hide draws nothing either: the system
+// may never ask it to paint what shows when they move away, so it looks again at every tick until
+// it has drawn what changed.
 void CTelnetWrap::Draw()
 {
     m_lastDraw = GetTickCount();
     m_drawDeferred = false;
+    const bool changed = m_changedSinceDraw || m_changesHidden;
     m_changedSinceDraw = false;
     if (!m_hWnd || ::IsIconic(m_hWnd))
         return;
@@ -560,9 +582,16 @@ void CTelnetWrap::Draw()
     ReleaseDC(m_hWnd, dc);
     if (hidden)
         return;
-    HideCaret(m_hWnd);
+    m_changesHidden = changed && ClientAreaHidden(m_hWnd);
+    if (m_changesHidden)
+        return;
+    // Only the focused window has a caret; hiding none is still a trip to the window server.
+    const bool caret = m_hasFocus.load();
+    if (caret)
+        HideCaret(m_hWnd);
     m_term->Update();
-    ShowCaret(m_hWnd);
+    if (caret)
+        ShowCaret(m_hWnd);
 }
 
 // Setting a timer is a trip to the window server: done only when the period changes.
@@ -588,10 +617,9 @@ int CTelnetWrap::Run()
         if (QuitAsked())
             return 0;
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (m_pendingNetEvent) {
+            // Messages that came meanwhile wait for the next pass: the drawing is paced anyway.
+            if (m_pendingNetEvent && ReadDue(GetTickCount()))
                 EnactNetEvent();
-                continue;
-            }
             IdleStep();
             if (GetMessageA(&msg, nullptr, 0, 0) != 1)
                 return 0;
@@ -669,6 +697,8 @@ void CTelnetWrap::EnactNetEvent()
     if (m_inNetEvent)
         return;
     m_pendingNetEvent = false;
+    if (m_pendingEvent == NETEVENT_READ)
+        m_lastRead = GetTickCount();
     m_inNetEvent = true;
     int alive = m_network->SelectResult(m_pendingSocket, static_cast<uint32_t>(m_pendingEvent));
     m_inNetEvent = false;

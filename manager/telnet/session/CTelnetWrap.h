@@ -190,6 +190,8 @@ private:
     void IdleStep();
     void Draw();
     bool DrawDue(DWORD now) const;
+    bool ReadDue(DWORD now) const;
+    bool EchoAwaited(DWORD now) const;
     void CountFlowing(bool flowing);
     static DWORD FrameMs();
     void KeepTimer(UINT period);
@@ -306,6 +308,7 @@ private:
     bool m_rawMouse = false;
     bool m_pointerHidden = false;
     int m_heldButton = 0;
+    bool m_captured = false;   // the mouse is captured: asking the system is a trip to its server
     int m_lastButton = 0;
     DWORD m_lastClickTime = 0;
     int m_clickCount = 0;
@@ -327,7 +330,9 @@ private:
     DWORD m_lastDraw = 0;
     bool m_drawDeferred = false;
     bool m_changedSinceDraw = false;
+    bool m_changesHidden = false;    // changes not drawn while other windows hid the window
     DWORD m_lastOutput = 0;
+    DWORD m_lastRead = 0;
     bool m_countedFlowing = false;   // counted among the sessions that flow at once
     bool m_keyTyped = false;
     DWORD m_keyTypedAt = 0;

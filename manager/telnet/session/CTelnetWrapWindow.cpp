@@ -69,6 +69,9 @@ LRESULT CTelnetWrap::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOVE:
         UpdateCaret();
         return 0;
+    case WM_CAPTURECHANGED:
+        m_captured = false;
+        return 0;
     case WM_SIZE:
         return OnSize(wParam);
     case WM_ENTERSIZEMOVE:
@@ -610,7 +613,7 @@ LRESULT CTelnetWrap::OnTimer()
 {
     if (m_pendingNetEvent)
         EnactNetEvent();
-    if (GetCapture() != m_hWnd || m_rawMouse)
+    if (!m_captured || m_rawMouse)
         m_term->Data(nullptr, 0);
     Draw();
     if (m_cfg.PingInterval > 0 && m_backend && m_backendHandle &&
@@ -707,7 +710,7 @@ LRESULT CTelnetWrap::OnButton(UINT message, WPARAM wParam, LPARAM lParam)
     default: break;
     }
     if (message == WM_MOUSEMOVE) {
-        if (m_heldButton && GetCapture() == m_hWnd)
+        if (m_heldButton && m_captured)
             m_term->Mouse(m_heldButton, ButtonRole(m_heldButton), TMOUSE_DRAG, cell.x, cell.y, shift, control, alt);
         return 0;
     }
@@ -716,6 +719,7 @@ LRESULT CTelnetWrap::OnButton(UINT message, WPARAM wParam, LPARAM lParam)
         Click(button, cell.x, cell.y, shift, control, alt);
         m_heldButton = button;
         SetCapture(m_hWnd);
+        m_captured = true;
         return 0;
     }
     if (button && button == m_heldButton) {
