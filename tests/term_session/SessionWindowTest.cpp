@@ -222,6 +222,30 @@ TEST_F(SessionWindowTest, WhereTheFontFollowsAMaximisedWindowItShrinksToFitTheSc
     EXPECT_TRUE(Until([&] { return WindowFitsTheCells(); }));
 }
 
+// A host that asks for more columns or rows than the screen can show gets what the work area holds,
+// and the window stays whole on the work area.
+TEST_F(SessionWindowTest, AHostsSizeRequestIsFittedToTheWorkArea)
+{
+    Open("W");
+    const RECT work = WorkArea();
+    const CSize cell = m_session->GetCellSize();
+    const int columns = (work.right - work.left) / cell.cx + 10;
+    const int rows = (work.bottom - work.top) / cell.cy + 5;
+    SetWindowPos(m_window, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    m_peer.Send("\033[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t");
+    EXPECT_TRUE(Until([&] { return Reported().columns != 40; }));
+    EXPECT_TRUE(Until([&] { return WindowFitsTheCells(); }));
+    const Size got = Reported();
+    EXPECT_LT(got.columns, columns);
+    EXPECT_LT(got.rows, rows);
+    RECT r;
+    GetWindowRect(m_window, &r);
+    EXPECT_GE(r.left, work.left);
+    EXPECT_GE(r.top, work.top);
+    EXPECT_LE(r.right, work.right) << r.right - r.left << " wide";
+    EXPECT_LE(r.bottom, work.bottom) << r.bottom - r.top << " high";
+}
+
 // Read on the session's thread, where its input context lives.
 struct CompositionFont {
     LOGFONTA font{};

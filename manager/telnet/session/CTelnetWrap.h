@@ -221,6 +221,7 @@ private:
     void SetRestartOffered(bool offered);
     void DoRequestResize(int columns, int rows);
     void SizeTerminal(int rows, int columns);
+    void KeepWindowOnWorkArea();
     void ResizeWindowToTerminal();
     void FitTerminalToWindow();
     void WindowSized();

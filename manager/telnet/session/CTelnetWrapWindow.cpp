@@ -466,11 +466,27 @@ void CTelnetWrap::DoRequestResize(int columns, int rows)
         return;
     SizeTerminal(rows, columns);
     // Where the font follows the window, the window stays and the font fits the new cells.
-    if (m_cfg.LockSize == 2 || IsZoomed(m_hWnd))
+    if (m_cfg.LockSize == 2 || IsZoomed(m_hWnd)) {
         FitWindow(0);
-    else
+    } else {
+        // A window wider or taller than the screen would hide the terminal's edge: the terminal
+        // takes what the work area holds, as on leaving full screen, and the window stays on it.
+        FitTerminalToScreen();
         ResizeWindowToTerminal();
+        KeepWindowOnWorkArea();
+    }
     RepaintAll();
+}
+
+void CTelnetWrap::KeepWindowOnWorkArea()
+{
+    RECT screen, window;
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0) || !GetWindowRect(m_hWnd, &window))
+        return;
+    const int x = std::max(std::min(window.left, screen.right - (window.right - window.left)), screen.left);
+    const int y = std::max(std::min(window.top, screen.bottom - (window.bottom - window.top)), screen.top);
+    if (x != window.left || y != window.top)
+        SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Whether a size may be given, and the size raised to the least there is.
