@@ -17,4 +17,6 @@
 
 #define HS_SYSLOG_TITLE "Hollix Syslog Daemon - Parvane"
 #define HS_MANAGER_TITLE "Hollix Manager - Parvane"
+// The caption of the program's message boxes: not a title that anything looks windows up by.
+#define HS_BOX_TITLE "Hollix Syslog"
 #define HS_REGISTRY_KEY "SOFTWARE\\PARVANE\\HollixSysLog"

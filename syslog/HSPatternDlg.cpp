@@ -1,5 +1,7 @@
 #include "syslog/HSPatternDlg.h"
 
+#include "manager/common/HMCommon.h"
+#include "manager/common/HMProgramDefs.h"
 #include "manager/datastore/HMRecords.h"
 #include "syslog/DailyLogTail.h"
 #include "syslog/HSMessages.h"
@@ -18,6 +20,7 @@ namespace {
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kRed = RGB(255, 0, 0);
 const COLORREF kBlack = RGB(0, 0, 0);
+const COLORREF kNoteRed = RGB(192, 0, 0);
 const int kFontPoints = 10;
 const char kFontFace[] = "굴림체";
 const int kCascadeStep = 20;
@@ -27,6 +30,15 @@ const UINT kForwardTimeoutMs = 5000;
 // Shared by every detection dialog of the process: 1 to 5, then 1 again.
 int g_placeCounter = 0;
 
+// What a dialog says of detections that got none of their own; they are in the daily files.
+CString HeldBackText(int count, LPCSTR where, LPCSTR verb)
+{
+    CString text;
+    text.Format("%d detection%s %s not shown: %d dialogs %s open", count, count == 1 ? "" : "s", where,
+                HS_MAX_OPEN_DIALOGS, verb);
+    return text;
+}
+
 CString SyslogRoot()
 {
     CMainFrame* frame = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
@@ -35,7 +47,8 @@ CString SyslogRoot()
 
 } // namespace
 
-CHSPatternDlg::CHSPatternDlg(CWnd* parent) : CHMSkinDialog(IDD, IDB_DETECT_FACE, parent), m_open(TRUE)
+CHSPatternDlg::CHSPatternDlg(CWnd* parent)
+    : CHMSkinDialog(IDD, IDB_DETECT_FACE, parent), m_open(TRUE), m_heldBackBefore(0), m_heldBackAfter(0)
 {
     m_closeButton.SetBitmaps(IDB_CLOSE_NORMAL, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED, IDB_CLOSE_DISABLED);
     m_forwardButton.SetBitmaps(IDB_FORWARD_NORMAL, IDB_FORWARD_HOVER, IDB_FORWARD_PRESSED, IDB_FORWARD_DISABLED);
@@ -51,6 +64,7 @@ void CHSPatternDlg::DoDataExchange(CDataExchange* dx)
     DDX_Control(dx, IDC_HS_PORT, m_port);
     DDX_Control(dx, IDC_HS_DATE, m_date);
     DDX_Control(dx, IDC_HS_PATTERN, m_pattern);
+    DDX_Control(dx, IDC_HS_HELD_BACK, m_heldBack);
 }
 
 BOOL CHSPatternDlg::OnInitDialog()
@@ -66,6 +80,8 @@ BOOL CHSPatternDlg::OnInitDialog()
     m_port.SetBkColor(kWhite);
     m_date.SetBkColor(kWhite);
     m_pattern.SetBkColor(kWhite);
+    m_heldBack.SetBkColor(kWhite);
+    m_heldBack.SetTextColor(kNoteRed);
     m_source.SetWindowText(m_detection.source);
     m_port.SetWindowText(m_detection.port);
     m_pattern.SetWindowText(m_detection.pattern);
@@ -83,6 +99,8 @@ BOOL CHSPatternDlg::OnInitDialog()
     }
     if (m_detection.port.IsEmpty())
         m_forwardButton.SetDisabled(TRUE);
+    if (m_heldBackBefore > 0)
+        ShowNote(HeldBackText(m_heldBackBefore, "before this one", "were"));
     PlaceCascaded();
     // The log has the focus, so that no edit opens with its text selected.
     m_log.SetFocus();
@@ -109,6 +127,20 @@ BOOL CHSPatternDlg::LoadDayLog()
         m_log.ColorLine(textLines - 1);
     m_log.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
     return TRUE;
+}
+
+void CHSPatternDlg::ShowHeldBackAfter(int count)
+{
+    if (count == m_heldBackAfter || !::IsWindow(GetSafeHwnd()))
+        return;
+    m_heldBackAfter = count;
+    ShowNote(HeldBackText(count, "after this one", "are"));
+}
+
+void CHSPatternDlg::ShowNote(const CString& text)
+{
+    m_heldBack.SetWindowText(text);
+    m_heldBack.ShowWindow(text.IsEmpty() ? SW_HIDE : SW_SHOW);
 }
 
 void CHSPatternDlg::PlaceCascaded()
@@ -142,8 +174,28 @@ void CHSPatternDlg::OnForward()
     // Sent, as the record lives only during the call; a manager that hangs must not freeze every
     // detection dialog with it.
     DWORD_PTR result = 0;
-    ::SendMessageTimeoutA(manager, WM_COPYDATA, reinterpret_cast<WPARAM>(GetSafeHwnd()), reinterpret_cast<LPARAM>(&data),
-                          SMTO_NORMAL | SMTO_ABORTIFHUNG, kForwardTimeoutMs, &result);
+    if (!::SendMessageTimeoutA(manager, WM_COPYDATA, reinterpret_cast<WPARAM>(GetSafeHwnd()),
+                               reinterpret_cast<LPARAM>(&data), SMTO_NORMAL | SMTO_ABORTIFHUNG, kForwardTimeoutMs,
+                               &result))
+        return;
+    SayWhyNothingOpened(static_cast<int>(result));
+}
+
+// A forward that opens nothing in HollixManager says why, or the click seems lost.
+void CHSPatternDlg::SayWhyNothingOpened(int answer)
+{
+    const CString device = "\"" + NameForMessage(m_detection.source) + "\"";
+    const CString port = "\"" + NameForMessage(m_detection.port) + "\"";
+    CString text;
+    if (answer == HM_DETECTED_NO_DEVICE)
+        text = "No device named " + device + " was found in Hollix Manager.";
+    else if (answer == HM_DETECTED_NO_PORT)
+        text = "No port titled " + port + " was found on the device " + device + ".";
+    else if (answer == HM_DETECTED_NOT_OPENABLE)
+        text = "The port " + port + " of the device " + device + " is disabled or has no TCP port.";
+    else
+        return;
+    ::MessageBoxA(GetSafeHwnd(), text, HS_BOX_TITLE, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CHSPatternDlg::OnCloseButton()

@@ -13,7 +13,7 @@ BEGIN_MESSAGE_MAP(CHollixSysLogView, CFormView)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CHollixSysLogView::CHollixSysLogView() : CFormView(IDD), m_refuse(FALSE)
+CHollixSysLogView::CHollixSysLogView() : CFormView(IDD), m_refuse(FALSE), m_heldBack(0)
 {
 }
 
@@ -33,15 +33,21 @@ void CHollixSysLogView::OnInitialUpdate()
 LRESULT CHollixSysLogView::OnPatternDetected(WPARAM wParam, LPARAM)
 {
     std::unique_ptr<SyslogDetection> detection = TakePostedDetection(wParam);
-    if (detection == NULL || m_refuse || GetDialogCount() >= HS_MAX_OPEN_DIALOGS)
+    if (detection == NULL || m_refuse)
         return 0;
+    if (GetDialogCount() >= HS_MAX_OPEN_DIALOGS) {
+        ++m_heldBack;   // the next reap tick shows the count on the newest dialog
+        return 0;
+    }
     CHSPatternDlg* dialog = new CHSPatternDlg(this);
     m_dialogs.AddTail(dialog);
     dialog->SetDetection(*detection);
-    if (!dialog->Create(CHSPatternDlg::IDD, this))
-        return 0;   // reaped by the next tick: a dialog that failed to open is not open
-    if (dialog->IsOpen())
-        dialog->ShowWindow(SW_SHOW);
+    dialog->SetHeldBackBefore(m_heldBack);
+    // Reaped by the next tick: a dialog that failed to open is not open, and says nothing.
+    if (!dialog->Create(CHSPatternDlg::IDD, this) || !dialog->IsOpen())
+        return 0;
+    m_heldBack = 0;
+    dialog->ShowWindow(SW_SHOW);
     return 0;
 }
 
@@ -57,6 +63,8 @@ void CHollixSysLogView::OnTimer(UINT_PTR id)
         delete dialog;
         m_dialogs.RemoveAt(current);
     }
+    if (m_heldBack > 0 && !m_dialogs.IsEmpty())
+        static_cast<CHSPatternDlg*>(m_dialogs.GetTail())->ShowHeldBackAfter(m_heldBack);
     CFormView::OnTimer(id);
 }
 

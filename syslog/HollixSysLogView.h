@@ -4,9 +4,6 @@
 #include "framework/Framework.h"
 #include "res/HollixSysLog/resource.h"
 
-// At most this many detection dialogs are open at once; hits beyond it stay in the daily file only.
-const int HS_MAX_OPEN_DIALOGS = 20;
-
 class CHollixSysLogView : public CFormView {
     DECLARE_DYNCREATE(CHollixSysLogView)
 
@@ -32,4 +29,5 @@ protected:
 private:
     CPtrList m_dialogs;   // CHSPatternDlg, owned
     BOOL m_refuse;
+    int m_heldBack;       // detections that got no dialog since the last one opened
 };

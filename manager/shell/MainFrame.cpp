@@ -500,8 +500,8 @@ BOOL CMainFrame::OnCopyData(CWnd* sender, COPYDATASTRUCT* data)
         record.text1[sizeof record.text1 - 1] = '\0';
         record.text2[sizeof record.text2 - 1] = '\0';
         if (record.code == HMCD_DETECTED_LINE && m_loggedIn)
-            ConnectDetectedLine(record.text1, record.text2);
-        else if (record.code == HMCD_LOG_DELETED)
+            return ConnectDetectedLine(record.text1, record.text2);
+        if (record.code == HMCD_LOG_DELETED)
             CHMDataManager::GetInstance()->WriteLog(CString("Syslog Deamon! ") + record.text1 + " Delete ");
     }
     return CFrameWnd::OnCopyData(sender, data);
@@ -520,30 +520,31 @@ static int SaturatedPortNumber(const CString& text)
     return value;
 }
 
-void CMainFrame::ConnectDetectedLine(CString deviceName, CString portTitle)
+HMDetectedLineAnswer CMainFrame::ConnectDetectedLine(CString deviceName, CString portTitle)
 {
     deviceName.TrimLeft();
     deviceName.TrimRight();
     portTitle.TrimLeft();
     portTitle.TrimRight();
     if (deviceName.IsEmpty() || portTitle.IsEmpty())
-        return;
+        return HM_DETECTED_NOT_TAKEN;
     CHMDataManager* data = CHMDataManager::GetInstance();
     DeviceInfo device;
     device.name = deviceName;
     if (!data->ReadDeviceSection(DEVICE_KIND_REL, &device))
-        return;
+        return HM_DETECTED_NO_DEVICE;
     PortInfo port;
     port.porttitle = portTitle;
     if (!data->ReadPort(DEVICE_KIND_REL, deviceName, &port))
-        return;
+        return HM_DETECTED_NO_PORT;
     port.MakeDisplayTexts();
     if (port.enableFlags == 0 || port.portText == "-----")
-        return;
+        return HM_DETECTED_NOT_OPENABLE;
     ConnectRequest request;
     request.Set(device.ip, port.porttitle, SaturatedPortNumber(port.portText));
     if (CWnd* console = GetView(HM_PANE_CONSOLE))
         console->SendMessage(WM_HM_CONNECT_PORT, reinterpret_cast<WPARAM>(&request), 0);
+    return HM_DETECTED_OPENED;
 }
 
 void CMainFrame::OnFileChangePassword()

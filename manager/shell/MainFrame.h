@@ -7,6 +7,7 @@
 #include "framework/CToolBar.h"
 #include "framework/Framework.h"
 #include "manager/common/HMPaneHost.h"
+#include "manager/common/HMProgramDefs.h"
 #include "manager/shell/HMSplitterWnd.h"
 
 #include <memory>
@@ -98,7 +99,7 @@ private:
     void ApplyWindowPlacement();
     void ApplyPanePlacement();
     void SendLoginState(BOOL loggedIn);
-    void ConnectDetectedLine(CString deviceName, CString portTitle);
+    HMDetectedLineAnswer ConnectDetectedLine(CString deviceName, CString portTitle);
     void SendToConsole(UINT message);
     void SetMenuText(UINT commandId, LPCSTR text);
     int FocusedPaneSlot() const;

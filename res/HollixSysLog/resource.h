@@ -22,3 +22,4 @@
 #define IDC_HS_PORT 1005
 #define IDC_HS_DATE 1006
 #define IDC_HS_PATTERN 1007
+#define IDC_HS_HELD_BACK 1008

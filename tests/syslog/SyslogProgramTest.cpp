@@ -3,11 +3,13 @@
 // it receives. Runs inside a network namespace of its own (in-netns.sh).
 #include <gtest/gtest.h>
 
+#include "manager/common/HMProgramDefs.h"
 #include "manager/datastore/HMRecords.h"
 #include "syslog/HSMessages.h"
 #include "tests/harness/HxTest.h"
 #include "tests/syslog/SyslogSender.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@ struct Notice {
 };
 
 std::vector<Notice> g_notices;
+LRESULT g_answer = HM_DETECTED_OPENED;
 
 LRESULT CALLBACK ManagerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -36,7 +39,7 @@ LRESULT CALLBACK ManagerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             g_notices.push_back({r->code, std::string(r->text1, strnlen(r->text1, 256)),
                                  std::string(r->text2, strnlen(r->text2, 256)), wParam});
         }
-        return TRUE;
+        return g_answer;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
@@ -51,6 +54,7 @@ public:
         wc.hInstance = GetModuleHandleA(NULL);
         wc.lpszClassName = "HxManagerStandIn";
         RegisterClassA(&wc);
+        g_answer = HM_DETECTED_OPENED;
         m_hwnd = CreateWindowA("HxManagerStandIn", HS_MANAGER_TITLE, WS_OVERLAPPED, 0, 0, 50, 50, NULL, NULL,
                                GetModuleHandleA(NULL), NULL);
         g_notices.clear();
@@ -178,6 +182,29 @@ std::string ItemText(HWND dialog, int id)
     return text;
 }
 
+// The message box the program shows, if any.
+HWND BoxOf(const hxtest::Process& process)
+{
+    HWND box = FindWindowA("#32770", HS_BOX_TITLE);
+    DWORD owner = 0;
+    if (box != NULL)
+        GetWindowThreadProcessId(box, &owner);
+    return owner == process.Id() ? box : NULL;
+}
+
+// The texts of a message box's static controls.
+std::string BoxText(HWND box)
+{
+    std::string text;
+    for (HWND child = GetWindow(box, GW_CHILD); child != NULL; child = GetWindow(child, GW_HWNDNEXT)) {
+        char className[32] = "", line[512] = "";
+        GetClassNameA(child, className, sizeof className);
+        if (lstrcmpiA(className, "Static") == 0 && GetWindowTextA(child, line, sizeof line) > 0)
+            text += line;
+    }
+    return text;
+}
+
 void Click(HWND dialog, int id)
 {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, STN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
@@ -289,6 +316,31 @@ TEST(SyslogProgram, DetectionDialogsShowForwardAndGo)
         EXPECT_EQ(n.sender, reinterpret_cast<WPARAM>(dialogs[0]));
     }
 
+    // A forward that opens nothing says why, in a box of the dialog.
+    struct {
+        LRESULT answer;
+        std::string says;
+    } answers[] = {
+        {HM_DETECTED_NO_PORT, "No port titled \"3\" was found on the device \"dev3\"."},
+        {HM_DETECTED_NO_DEVICE, "No device named \"dev3\" was found in Hollix Manager."},
+        {HM_DETECTED_NOT_OPENABLE, "The port \"3\" of the device \"dev3\" is disabled or has no TCP port."},
+    };
+    for (const auto& a : answers) {
+        g_answer = a.answer;
+        PostMessageA(dialogs[0], WM_COMMAND, MAKEWPARAM(1003, STN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialogs[0], 1003)));
+        HWND box = NULL;
+        // Its texts are set after the box window is made.
+        EXPECT_TRUE(hxtest::WaitUntil([&] { return (box = BoxOf(syslog)) != NULL && !BoxText(box).empty(); }, 5000))
+            << a.says;
+        if (box == NULL)
+            continue;
+        EXPECT_EQ(BoxText(box), a.says);
+        EXPECT_EQ(GetWindow(box, GW_OWNER), dialogs[0]);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(box); }, 5000));
+    }
+    g_answer = HM_DETECTED_OPENED;
+
     // Close removes the dialog within a reap tick.
     Click(dialogs[1], 1002);
     EXPECT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(dialogs[1]); }, 1500));
@@ -339,6 +391,32 @@ TEST(SyslogProgram, DialogsCascadeAndAFloodIsCapped)
     }
     EXPECT_EQ(places[1] + places[2] + places[3] + places[4] + places[5], 20);
     EXPECT_EQ(places[1], 4);
+
+    // The detections that got no dialog are counted where the administrator looks: on the newest
+    // dialog while the others stay open, then on the next dialog that opens.
+    auto notes = [&](const std::vector<HWND>& shown) {
+        std::vector<std::string> found;
+        for (HWND dialog : shown) {
+            if (IsWindowVisible(GetDlgItem(dialog, 1008)))
+                found.push_back(ItemText(dialog, 1008));
+        }
+        return found;
+    };
+    const std::vector<std::string> after = {"10 detections after this one not shown: 20 dialogs are open"};
+    EXPECT_TRUE(hxtest::WaitUntil([&] { return notes(dialogs) == after; }, 5000));
+    EXPECT_EQ(notes(dialogs), after);
+    Click(dialogs[0], 1002);
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return DetectDialogs(syslog).size() == 19; }, 5000));
+    ASSERT_TRUE(SendFromPython({"(dev4): 1[alarm 30]"}));
+    ASSERT_TRUE(hxtest::WaitUntil([&] { return DetectDialogs(syslog).size() == 20; }, 10000));
+    std::vector<HWND> now = DetectDialogs(syslog);
+    HWND next = NULL;
+    for (HWND dialog : now) {
+        if (std::find(dialogs.begin(), dialogs.end(), dialog) == dialogs.end())
+            next = dialog;
+    }
+    ASSERT_NE(next, (HWND)NULL);
+    EXPECT_EQ(notes({next}), (std::vector<std::string>{"10 detections before this one not shown: 20 dialogs were open"}));
     EXPECT_TRUE(StopSyslog(syslog));
 }
 

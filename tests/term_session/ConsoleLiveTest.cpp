@@ -368,10 +368,22 @@ TEST_F(ConsoleLiveTest, DetectedLineOpensThePortsTerminal)
     port.device_ip = "127.0.0.1";
     ASSERT_TRUE(data->AppendPort(DEVICE_KIND_REL, "dev1", port));
 
-    HMCopyDataRecord record;
-    record.Set(HMCD_DETECTED_LINE, "dev1", "Console 1");
-    COPYDATASTRUCT cds = {0, sizeof record, &record};
-    g_frame->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+    port.porttitle = "Console 2";
+    port.benable = "0";
+    ASSERT_TRUE(data->AppendPort(DEVICE_KIND_REL, "dev1", port));
+
+    // The answer tells the detection dialog why nothing opened.
+    auto forward = [](const char* device, const char* title) {
+        HMCopyDataRecord record;
+        record.Set(HMCD_DETECTED_LINE, device, title);
+        COPYDATASTRUCT cds = {0, sizeof record, &record};
+        return g_frame->SendMessage(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+    };
+    EXPECT_EQ(forward("dev1", "2"), HM_DETECTED_NO_PORT);
+    EXPECT_EQ(forward("dev9", "Console 1"), HM_DETECTED_NO_DEVICE);
+    EXPECT_EQ(forward("dev1", "Console 2"), HM_DETECTED_NOT_OPENABLE);
+    EXPECT_EQ(Console()->GetSessionCount(), 0);
+    EXPECT_EQ(forward("dev1", "Console 1"), HM_DETECTED_OPENED);
     EXPECT_NE(hxtest::WaitForWindow("127.0.0.1 - Console 1", kWaitMs), nullptr);
     EXPECT_EQ(Console()->GetSessionCount(), 1);
     data->DeleteDevice(DEVICE_KIND_REL, "dev1");
