@@ -60,6 +60,15 @@ void CHMGetParametersWorker::Report(const CString& line, const DeviceInfo& devic
     PostLine(line);
 }
 
+// A copy that fails because the client never ran says so, and where the client was looked for.
+void CHMGetParametersWorker::ReportClientNotStarted(const DeviceInfo& device)
+{
+    if (FileExists(m_program))
+        Report("The SCP client could not be started: " + m_program + "\r\n", device);
+    else
+        Report("The SCP client is missing: " + m_program + "\r\n", device);
+}
+
 BOOL CHMGetParametersWorker::FetchFile(const DeviceInfo& device, const CString& folder, const CString& fileName,
                                        BOOL* copied)
 {
@@ -72,6 +81,8 @@ BOOL CHMGetParametersWorker::FetchFile(const DeviceInfo& device, const CString& 
             CHMScpClient::Run(m_program, CHMScpClient::Parameters(device, fileName, folder), hidden, m_stop);
         if (result == CHMScpClient::STOPPED)
             return FALSE;
+        if (result == CHMScpClient::NOT_STARTED)
+            ReportClientNotStarted(device);
         *copied = FileExists(copy) && CHMDataManager::GetInstance()->CopyFileCiphered(copy + ".dat", copy);
     }
     CString line = (*copied ? "Copy success! " : "Copy fail! ") + device.ip + "   " + "File:" + fileName + "\r\n";

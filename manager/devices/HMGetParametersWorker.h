@@ -26,6 +26,7 @@ private:
     BOOL FetchDevice(const DeviceInfo& device);
     BOOL FetchFile(const DeviceInfo& device, const CString& folder, const CString& fileName, BOOL* copied);
     void Report(const CString& line, const DeviceInfo& device);
+    void ReportClientNotStarted(const DeviceInfo& device);
     void PostLine(const CString& line);
     BOOL Stopped() const;
 

@@ -388,6 +388,33 @@ TEST_F(GetParametersTest, MacThatNamesNoFolderFailsAsUnreachableAndDeletesNothin
     }
 }
 
+// Without the SCP client each failed copy says first that the client is missing and where it was
+// looked for, in the dialog's log and in the manager log.
+TEST_F(GetParametersTest, MissingClientIsNamedBeforeEachFailedCopy)
+{
+    AddDevice("noclient", "127.0.0.32", "00-11-22-33-44-32");
+    Reachable("127.0.0.32");
+    const std::string client = Folder() + "lib\\scpclient.exe";
+    ASSERT_TRUE(::DeleteFileA(client.c_str()));
+    const std::string missing = "The SCP client is missing: " + client + "\r\n";
+    CHMDeviceGetParametersDlg dialog;
+    ScriptResult result = RunScript(dialog, {
+        Tick(0),
+        Do([] { Click(IDC_GP_START); }),
+        ExpectBox("Please wait...", IDOK),
+        ExpectBox("Change fail! 127.0.0.32 Parameters  \r\n", IDOK),
+        Do([&] {
+            EXPECT_EQ(ItemText(Dialog(), IDC_GP_LOG), missing + "Copy fail! 127.0.0.32   File:system.cnf\r\n" +
+                                                          missing + "Copy fail! 127.0.0.32   File:redirect.cnf\r\n"
+                                                          "Change fail! 127.0.0.32 Parameters  \r\n");
+            Click(IDC_GP_CLOSE);
+        }),
+    }, 30000);
+    scpstandin::Install(Folder());
+    EXPECT_TRUE(result.finished) << "step " << result.failedStep;
+    EXPECT_TRUE(Contains(NewLog(), "] The SCP client is missing: " + client + " noclient\r\n"));
+}
+
 // Close while the client waits: No keeps the work going, Yes ends the client and lets the worker
 // stop by itself; the data store is left free and as it was.
 TEST_F(GetParametersTest, CloseWhileRunningEndsTheClientAndStopsTheWorker)
