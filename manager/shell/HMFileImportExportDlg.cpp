@@ -103,13 +103,16 @@ BOOL CHMFileImportExportDlg::OnInitDialog()
     SetUpButton(m_exportBrowse, IDC_IE_EXPORT_BROWSE, IDB_BROWSE_SAVE, IDB_BROWSE_SAVE_HOVER, -1, -1);
     SetUpButton(m_export, IDC_IE_EXPORT, IDB_EXPORT, IDB_EXPORT_HOVER, IDB_EXPORT_PRESSED, IDB_EXPORT_DISABLED);
     SetUpButton(m_close, IDC_IE_CLOSE, IDB_CLOSE, IDB_CLOSE_HOVER, IDB_CLOSE_PRESSED, IDB_CLOSE_DISABLED);
-    m_importEdit.SetBkColor(RGB(255, 255, 255));
-    m_exportEdit.SetBkColor(RGB(255, 255, 255));
+    // The paths are set only through the choosers: the boxes look read-only, not like fields to type in.
+    m_importEdit.SetBkColor(::GetSysColor(COLOR_3DFACE));
+    m_exportEdit.SetBkColor(::GetSysColor(COLOR_3DFACE));
     SetUpProgress(m_importProgress);
     SetUpProgress(m_exportProgress);
     m_importEdit.SetWindowText("");
     m_exportEdit.SetWindowText("");
-    return TRUE;
+    // No caret in a box that takes no typing: the focus starts on the first thing to do.
+    m_importBrowse.SetFocus();
+    return FALSE;
 }
 
 void CHMFileImportExportDlg::OnImportBrowse()

@@ -8,6 +8,7 @@
 #include "manager/shell/HMFileImportExportDlg.h"
 #include "res/HollixManager/MenuDialogsRes.h"
 #include "tests/dialogs/DialogDriver.h"
+#include "tests/dialogs/ScreenShot.h"
 #include "tests/dialogs/TreeHostStandIn.h"
 #include "tests/harness/HxTest.h"
 
@@ -160,6 +161,35 @@ TEST_F(ImportExportTest, ExportThenImportRestoresTheDataSetAndReloadsTheTree)
     EXPECT_EQ(result.modalResult, IDOK);
     EXPECT_TRUE(HasDevice("alpha"));
     EXPECT_FALSE(HasDevice("beta"));
+}
+
+// The path boxes take no typing, and look it: drawn in the read-only colour, and the dialog opens
+// with the focus elsewhere, so no caret blinks in them.
+TEST_F(ImportExportTest, PathBoxesLookReadOnly)
+{
+    CHMFileImportExportDlg dialog;
+    ScriptResult result = RunScript(dialog, {
+        PostedHandled(),
+        Do([] {
+            const HWND focus = ::GetFocus();
+            const shot::Image picture = shot::Capture(Dialog());
+            RECT frame;
+            ::GetWindowRect(Dialog(), &frame);
+            for (int id : {IDC_IE_IMPORT_PATH, IDC_IE_EXPORT_PATH}) {
+                HWND box = ::GetDlgItem(Dialog(), id);
+                EXPECT_NE(focus, box) << id;
+                EXPECT_TRUE(::GetWindowLongA(box, GWL_STYLE) & ES_READONLY) << id;
+                RECT client;
+                ::GetClientRect(box, &client);
+                POINT inside = {client.right - 3, client.bottom / 2};
+                ::ClientToScreen(box, &inside);
+                EXPECT_EQ(picture.At(inside.x - frame.left, inside.y - frame.top),
+                          shot::Pixel(::GetSysColor(COLOR_3DFACE))) << id;
+            }
+            Click(IDC_IE_CLOSE);
+        }),
+    });
+    EXPECT_TRUE(result.finished) << "step " << result.failedStep;
 }
 
 TEST_F(ImportExportTest, RefusesToStartWithoutFileOrConsent)
