@@ -1,5 +1,6 @@
 #include "framework/CWinThread.h"
 
+#include "framework/AfxFlushDisplay.h"
 #include "framework/AfxThreadState.h"
 #include "framework/CException.h"
 #include "framework/CWinApp.h"
@@ -28,6 +29,7 @@ unsigned __stdcall ThreadEntry(void* param)
     }
     thread->Delete();
     AfxTermThreadState();
+    AfxFlushDisplay();
     return result;
 }
 
@@ -238,6 +240,7 @@ void AFXAPI AfxEndThread(UINT nExitCode, BOOL bDelete)
     if (thread && bDelete && thread != AfxGetApp())
         thread->Delete();
     AfxTermThreadState();
+    AfxFlushDisplay();
     _endthreadex(nExitCode);
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/AfxDefs.h"
 #include "framework/AfxBrowseForFolder.h"
+#include "framework/AfxFlushDisplay.h"
 #include "framework/AfxInit.h"
 #include "framework/AfxMessageBox.h"
 #include "framework/AfxMsgMap.h"

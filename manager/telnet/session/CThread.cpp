@@ -1,5 +1,6 @@
 #include "manager/telnet/session/CThread.h"
 
+#include "framework/AfxFlushDisplay.h"
 #include "manager/common/ThreadStop.h"
 
 #include <cstring>
@@ -83,6 +84,8 @@ DWORD WINAPI CThread::ThreadProc(void* param)
     } catch (...) {
         // Nothing may leave the thread's entry; the thread simply ends.
     }
+    // The window is gone by now, whichever way the body ended; before the owner hears of the end.
+    AfxFlushDisplay();
     SetEvent(self->m_doneEvent);
     return 0;
 }
