@@ -5,8 +5,8 @@
 #   hx_test(name SOURCES ... [LIBS ...] [RC ...] [GUI] [SCRIPT tests/x/run.sh] [TIMEOUT s] [LABELS ...])
 #
 # Every test is a console program run under Wine in a fresh prefix and a fresh program folder
-# (tools/wine-run.sh), on every build that the machine can run (tools/run-tests.sh decides); GUI
-# tests (windows, Xvfb) carry the label gui.
+# (tools/wine-run.sh), on an Xvfb display of its own (tools/own-display.sh), on every build that the
+# machine can run (tools/run-tests.sh decides); GUI tests (windows) carry the label gui.
 # A SCRIPT test runs the named bash script with the test program's path as its first argument and
 # HX_WINE_RUN in its environment, for tests that need a Linux peer beside the Windows program.
 
@@ -15,6 +15,7 @@ set(HX_WARNINGS -Wall -Wextra)
 set(HX_CHARSET -finput-charset=UTF-8 -fexec-charset=CP949)
 set(HX_DEFINES WIN32 _WINDOWS STRICT NOMINMAX WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0700)
 set(HX_WINE_RUN ${CMAKE_SOURCE_DIR}/tools/wine-run.sh)
+set(HX_OWN_DISPLAY ${CMAKE_SOURCE_DIR}/tools/own-display.sh)
 
 function(hx_apply_options target)
   target_compile_options(${target} PRIVATE
@@ -78,9 +79,9 @@ function(hx_test name)
   endforeach()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(A_SCRIPT)
-    add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/${A_SCRIPT} $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND bash ${HX_OWN_DISPLAY} bash ${CMAKE_SOURCE_DIR}/${A_SCRIPT} $<TARGET_FILE:${name}>)
   else()
-    add_test(NAME ${name} COMMAND ${HX_WINE_RUN} $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND bash ${HX_OWN_DISPLAY} ${HX_WINE_RUN} $<TARGET_FILE:${name}>)
   endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Runs every test of each build that this machine can run (tools/wine-env.sh decides): where the
 # 32-bit Wine loader runs, the i686 build whole and then the x86_64 build whole; elsewhere the x86_64
-# build whole. Windows run on an Xvfb display of its own. Ends every process it started; non-zero on
-# a failure, or when no build could run.
+# build whole. Each test program runs on an Xvfb display of its own (tools/own-display.sh, as the
+# tests are declared), so programs side by side never meet on one. Ends every process it started;
+# non-zero on a failure, or when no build could run.
 set -u
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$build" && pwd)
-source "$here/xvfb.sh"
 source "$here/wine-env.sh" || { echo "No build can run here: no test ran" >&2; exit 1; }
 echo "Wine: $HX_WINE_WHY; builds to test: $HX_WINE_TARGETS"
 # A full disk makes Wine fail in ways that say nothing of the cause: say it first.
@@ -19,9 +19,6 @@ done
 
 export HX_WINE_TEMPLATE=${HX_WINE_TEMPLATE:-$(cd "$here/.." && pwd)/build/wine-template-$HX_WINE_MODE}
 "$here/wine-template.sh" "$HX_WINE_TEMPLATE" || exit 1
-hx_start_xvfb || exit 1
-trap 'hx_stop_xvfb' EXIT
-echo "Tests on display $DISPLAY"
 
 # The native fuzz run (which needs no Wine) goes with the first build tested.
 export HX_FUZZ_ARCH=${HX_WINE_TARGETS%% *}
