@@ -1,5 +1,7 @@
 #include "manager/common/HMCommonControls.h"
 
+#include "framework/CClientDC.h"
+
 int GetIPAddressText(CIPAddressCtrl* control, CString& text)
 {
     DWORD address = 0;
@@ -22,44 +24,23 @@ void SetIPAddressFromHost(CIPAddressCtrl* control, CString host)
     control->SetAddress(bytes[0], bytes[1], bytes[2], bytes[3]);
 }
 
-namespace {
-
-// The screen's device context for as long as the object lives.
-class ScreenDC {
-public:
-    ScreenDC() : m_dc(::GetDC(nullptr)) {}
-    ~ScreenDC()
-    {
-        if (m_dc)
-            ::ReleaseDC(nullptr, m_dc);
-    }
-    ScreenDC(const ScreenDC&) = delete;
-    ScreenDC& operator=(const ScreenDC&) = delete;
-    HDC get() const { return m_dc; }
-
-private:
-    HDC m_dc;
-};
-
-} // namespace
-
 BOOL GetTextExtentForFont(LPCSTR face, int pointSize, BOOL bold, BOOL italic, BOOL underline, BOOL strikeOut,
                           LPCSTR text, SIZE* size)
 {
-    ScreenDC screen;
-    if (!screen.get())
+    CClientDC screen(nullptr);
+    if (!screen.GetSafeHdc())
         return FALSE;
-    int height = -::MulDiv(pointSize, ::GetDeviceCaps(screen.get(), LOGPIXELSY), 72);
+    int height = -::MulDiv(pointSize, ::GetDeviceCaps(screen.GetSafeHdc(), LOGPIXELSY), 72);
     CFont font;
     if (!font.Attach(::CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic ? TRUE : FALSE,
                                    underline ? TRUE : FALSE, strikeOut ? TRUE : FALSE, DEFAULT_CHARSET,
                                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
                                    face ? face : "")))
         return FALSE;
-    HGDIOBJ old = ::SelectObject(screen.get(), font.GetSafeHandle());
+    HGDIOBJ old = ::SelectObject(screen.GetSafeHdc(), font.GetSafeHandle());
     SIZE extent = {};
-    BOOL measured = ::GetTextExtentPoint32A(screen.get(), text ? text : "", text ? lstrlenA(text) : 0, &extent);
-    ::SelectObject(screen.get(), old);
+    BOOL measured = ::GetTextExtentPoint32A(screen.GetSafeHdc(), text ? text : "", text ? lstrlenA(text) : 0, &extent);
+    ::SelectObject(screen.GetSafeHdc(), old);
     if (measured && size)
         *size = extent;
     return TRUE;

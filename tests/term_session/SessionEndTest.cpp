@@ -7,6 +7,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include "framework/CClientDC.h"
 #include "manager/telnet/session/HMConsoleSession.h"
 #include "manager/telnet/core/SessionConfig.h"
 #include "tests/harness/HxTest.h"
@@ -53,10 +54,9 @@ long long Looks(const std::string& file)
 // X server's answer on the connection that carries the process's drawing.
 void SendQueuedDrawing()
 {
-    HDC screen = GetDC(nullptr);
-    ASSERT_NE(screen, nullptr);
+    CClientDC screen(nullptr);
+    ASSERT_NE(screen.GetSafeHdc(), nullptr);
     GetPixel(screen, 0, 0);
-    ReleaseDC(nullptr, screen);
 }
 
 // Each round ends one shown session, in turn asked to quit and closed by its host, and waits until
