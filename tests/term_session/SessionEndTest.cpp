@@ -79,8 +79,10 @@ TEST(SessionEndTest, SessionsEndWhileOtherClientsTakeTheirDisplaySlots)
         EXPECT_NE(sessiontest::WaitForScreenText(window, {line.c_str()}, kWaitMs).find(line), std::string::npos);
         Handle thread(OpenThread(SYNCHRONIZE, FALSE, GetWindowThreadProcessId(window, nullptr)));
         ASSERT_NE(thread.Get(), nullptr);
+        // The host's end is a half close: bytes of the session still unread must not turn it into
+        // a reset, which leaves the window open with its error.
         if (round % 2)
-            peer.Close();
+            shutdown(peer.conn, SD_SEND);
         else
             s->PostQuit();
         ASSERT_TRUE(hxtest::WaitUntil([&] { return WaitForSingleObject(thread.Get(), 0) == WAIT_OBJECT_0; }, kWaitMs));

@@ -114,9 +114,10 @@ def main():
     held, taken = [], 0
     before = control.client_bases(xres)
     while time.monotonic() < end:
+        # A slot seen in the last look and gone now was left by another client; the slots passed
+        # through while taking were never seen, and the ones given up here are not looked for.
         now = control.client_bases(xres)
-        ours = {c.base for c in held}
-        freed = before - now - ours
+        freed = before - now - {c.base for c in held}
         if freed:
             count = len(held)
             take(display, freed, held)
@@ -126,7 +127,8 @@ def main():
         for conn in [c for c in held if time.monotonic() - c.since > args.hold]:
             conn.close()
             held.remove(conn)
-        before = control.client_bases(xres)
+            now.discard(conn.base)
+        before = now
         time.sleep(LOOK_EVERY)
     print("x_clients.py: %d slots taken" % taken, file=sys.stderr)
 
