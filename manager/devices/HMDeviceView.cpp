@@ -325,31 +325,29 @@ void CHMDeviceView::ClearTree()
     m_root = m_real = m_virtual = m_nt = m_current = nullptr;
 }
 
-HTREEITEM CHMDeviceView::FindItemByLabel(HTREEITEM start, const CString& label)
+HTREEITEM CHMDeviceView::FindItem(HTREEITEM start, const std::function<bool(HTREEITEM)>& matches)
 {
     if (start == nullptr)
         return nullptr;
     for (HTREEITEM child = m_tree.GetChildItem(start); child != nullptr; child = m_tree.GetNextSiblingItem(child)) {
-        HTREEITEM found = FindItemByLabel(child, label);
+        HTREEITEM found = FindItem(child, matches);
         if (found != nullptr)
             return found;
     }
-    return m_tree.GetItemText(start) == label ? start : nullptr;
+    return matches(start) ? start : nullptr;
+}
+
+HTREEITEM CHMDeviceView::FindItemByLabel(HTREEITEM start, const CString& label)
+{
+    return FindItem(start, [&](HTREEITEM item) { return m_tree.GetItemText(item) == label; });
 }
 
 HTREEITEM CHMDeviceView::FindItemOrDeviceName(HTREEITEM start, const CString& label)
 {
-    if (start == nullptr)
-        return nullptr;
-    for (HTREEITEM child = m_tree.GetChildItem(start); child != nullptr; child = m_tree.GetNextSiblingItem(child)) {
-        HTREEITEM found = FindItemOrDeviceName(child, label);
-        if (found != nullptr)
-            return found;
-    }
-    CString text = m_tree.GetItemText(start);
-    if (text == label || (IsDevice(ItemData(start)) && text.CompareNoCase(label) == 0))
-        return start;
-    return nullptr;
+    return FindItem(start, [&](HTREEITEM item) {
+        CString text = m_tree.GetItemText(item);
+        return text == label || (IsDevice(ItemData(item)) && text.CompareNoCase(label) == 0);
+    });
 }
 
 LRESULT CHMDeviceView::OnLoginState(WPARAM loggedIn, LPARAM)

@@ -7,6 +7,7 @@
 #include "manager/datastore/HMRecords.h"
 #include "manager/devices/HMPingCheck.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -39,6 +40,8 @@ public:
     // The same, with device items matched without case: their names become file names, which the
     // file system compares so.
     HTREEITEM FindItemOrDeviceName(HTREEITEM start, const CString& label);
+    // Depth-first, children before the item itself, as both finders above walk.
+    HTREEITEM FindItem(HTREEITEM start, const std::function<bool(HTREEITEM)>& matches);
     // 0, 1 or 2 by the branch bits of a data word, and the branch item of that kind.
     static int KindOfData(DWORD data);
     HTREEITEM BranchItemOfData(DWORD data);
