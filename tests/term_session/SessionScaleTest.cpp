@@ -201,6 +201,15 @@ protected:
         }, 120000);
     }
 
+    // One session to a loopback peer, accepted, with its window made; null where a step failed.
+    static IHMConsoleSession* OpenOne(const char* title, LoopbackPeer& peer)
+    {
+        Connect(title, peer.Listen());
+        if (!peer.Accept(kWaitMs) || !AllWindowsMade(1))
+            return nullptr;
+        return Console()->GetSession(0);
+    }
+
     // Close All ends every session in time: none is left running aside, none is logged as late.
     static size_t Count(const std::string& text, const std::string& what)
     {
@@ -265,10 +274,8 @@ TEST_F(SessionScaleTest, HostAskingForSizesInALoopIsStillReadAndCloseAllEndsIt)
 TEST_F(SessionScaleTest, PacedDrawingShowsTheLastByteOfABurst)
 {
     LoopbackPeer peer;
-    Connect("burst", peer.Listen());
-    ASSERT_TRUE(peer.Accept(kWaitMs));
-    ASSERT_TRUE(AllWindowsMade(1));
-    IHMConsoleSession* session = Console()->GetSession(0);
+    IHMConsoleSession* session = OpenOne("burst", peer);
+    ASSERT_NE(session, nullptr) << "the session was not made";
     HWND window = session->GetWindow();
     peer.ReadFor(300);
     // No cursor: it would be drawn one way or another as the focus comes and goes.
@@ -312,10 +319,8 @@ TEST_F(SessionScaleTest, PacedDrawingShowsTheLastByteOfABurst)
 TEST_F(SessionScaleTest, ASessionThreadHeldPastCloseAllIsDeletedOnlyOnceItEnds)
 {
     LoopbackPeer peer;
-    Connect("held", peer.Listen());
-    ASSERT_TRUE(peer.Accept(kWaitMs));
-    ASSERT_TRUE(AllWindowsMade(1));
-    IHMConsoleSession* session = Console()->GetSession(0);
+    IHMConsoleSession* session = OpenOne("held", peer);
+    ASSERT_NE(session, nullptr) << "the session was not made";
     const HWND window = session->GetWindow();
     g_entered = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     g_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -382,10 +387,8 @@ TEST_F(SessionScaleTest, SessionsEndingWhileOutputFlowsLeaveTheFrameToThoseLeft)
 TEST_F(SessionScaleTest, AHiddenWindowShowsWhatChangedOnceUncovered)
 {
     LoopbackPeer peer;
-    Connect("hidden", peer.Listen());
-    ASSERT_TRUE(peer.Accept(kWaitMs));
-    ASSERT_TRUE(AllWindowsMade(1));
-    IHMConsoleSession* session = Console()->GetSession(0);
+    IHMConsoleSession* session = OpenOne("hidden", peer);
+    ASSERT_NE(session, nullptr) << "the session was not made";
     HWND window = session->GetWindow();
     peer.ReadFor(300);
     const CSize cell = session->GetCellSize();
