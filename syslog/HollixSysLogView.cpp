@@ -35,7 +35,7 @@ LRESULT CHollixSysLogView::OnPatternDetected(WPARAM wParam, LPARAM)
     std::unique_ptr<SyslogDetection> detection = TakePostedDetection(wParam);
     if (detection == NULL || m_refuse)
         return 0;
-    if (GetDialogCount() >= HS_MAX_OPEN_DIALOGS) {
+    if (GetOpenDialogCount() >= HS_MAX_OPEN_DIALOGS) {
         ++m_heldBack;   // the next reap tick shows the count on the newest dialog
         return 0;
     }
@@ -49,6 +49,17 @@ LRESULT CHollixSysLogView::OnPatternDetected(WPARAM wParam, LPARAM)
     m_heldBack = 0;
     dialog->ShowWindow(SW_SHOW);
     return 0;
+}
+
+int CHollixSysLogView::GetOpenDialogCount() const
+{
+    int open = 0;
+    POSITION pos = m_dialogs.GetHeadPosition();
+    while (pos != NULL) {
+        const CHSPatternDlg* dialog = static_cast<const CHSPatternDlg*>(m_dialogs.GetNext(pos));
+        open += dialog->IsOpen() ? 1 : 0;
+    }
+    return open;
 }
 
 void CHollixSysLogView::OnTimer(UINT_PTR id)

@@ -17,7 +17,8 @@ public:
 
     // From the stop on: detections no longer open dialogs.
     void RefuseDetections() { m_refuse = TRUE; }
-    int GetDialogCount() const { return static_cast<int>(m_dialogs.GetCount()); }
+    // A dialog closed by its user waits for the next reap tick to go, but no longer counts as open.
+    int GetOpenDialogCount() const;
     void DestroyAllDialogs();
 
 protected:

@@ -15,6 +15,7 @@
 #include <vector>
 
 using hxtest::RunLinux;
+using syslogtest::SendFromHere;
 using syslogtest::SendFromPython;
 
 namespace {
@@ -330,11 +331,12 @@ TEST(SyslogProgram, DetectionDialogsShowForwardAndGo)
         PostMessageA(dialogs[0], WM_COMMAND, MAKEWPARAM(1003, STN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialogs[0], 1003)));
         HWND box = NULL;
         // Its texts are set after the box window is made.
-        EXPECT_TRUE(hxtest::WaitUntil([&] { return (box = BoxOf(syslog)) != NULL && !BoxText(box).empty(); }, 5000))
-            << a.says;
+        std::string says;
+        EXPECT_TRUE(hxtest::WaitUntil([&] { return (box = BoxOf(syslog)) != NULL && (says = BoxText(box)) == a.says; },
+                                      5000))
+            << "the box says \"" << says << "\", not \"" << a.says << "\"";
         if (box == NULL)
             continue;
-        EXPECT_EQ(BoxText(box), a.says);
         EXPECT_EQ(GetWindow(box, GW_OWNER), dialogs[0]);
         PostMessageA(box, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(hxtest::WaitUntil([&] { return !IsWindow(box); }, 5000));
@@ -405,9 +407,10 @@ TEST(SyslogProgram, DialogsCascadeAndAFloodIsCapped)
     const std::vector<std::string> after = {"10 detections after this one not shown: 20 dialogs are open"};
     EXPECT_TRUE(hxtest::WaitUntil([&] { return notes(dialogs) == after; }, 5000));
     EXPECT_EQ(notes(dialogs), after);
+    // A dialog its user closed no longer counts against the cap, though it goes only at the next
+    // reap tick: the detection sent at once after the click gets a dialog.
     Click(dialogs[0], 1002);
-    ASSERT_TRUE(hxtest::WaitUntil([&] { return DetectDialogs(syslog).size() == 19; }, 5000));
-    ASSERT_TRUE(SendFromPython({"(dev4): 1[alarm 30]"}));
+    ASSERT_TRUE(SendFromHere("(dev4): 1[alarm 30]"));
     ASSERT_TRUE(hxtest::WaitUntil([&] { return DetectDialogs(syslog).size() == 20; }, 10000));
     std::vector<HWND> now = DetectDialogs(syslog);
     HWND next = NULL;

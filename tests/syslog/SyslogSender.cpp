@@ -1,5 +1,8 @@
 #include "tests/syslog/SyslogSender.h"
 
+// Before the harness, which brings in windows.h.
+#include <winsock2.h>
+
 #include "tests/harness/HxTest.h"
 
 #include <cstdio>
@@ -29,6 +32,37 @@ bool SendFromPython(const std::vector<std::string>& datagrams)
     for (const std::string& d : datagrams)
         command += " x" + Hex(d);
     return hxtest::RunLinux(command);
+}
+
+bool SendFromHere(const std::string& datagram)
+{
+    struct Winsock {
+        WSADATA data;
+        bool up = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+        ~Winsock()
+        {
+            if (up)
+                WSACleanup();
+        }
+    } winsock;
+    if (!winsock.up)
+        return false;
+    struct Udp {
+        SOCKET sock = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        ~Udp()
+        {
+            if (sock != INVALID_SOCKET)
+                closesocket(sock);
+        }
+    } udp;
+    if (udp.sock == INVALID_SOCKET)
+        return false;
+    sockaddr_in to = {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(514);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int length = static_cast<int>(datagram.size());
+    return sendto(udp.sock, datagram.data(), length, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) == length;
 }
 
 } // namespace syslogtest
