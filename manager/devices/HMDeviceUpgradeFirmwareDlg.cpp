@@ -60,11 +60,13 @@ BOOL CHMDeviceUpgradeFirmwareDlg::OnInitDialog()
     else
         m_socket.reset();
     m_start.SetDisabled(!CheckCanTalk(made, 0));
-    if (CWnd* main = AfxGetMainWnd()) {
-        m_list.SetFont(main->GetFont());
-        if (CWnd* log = GetDlgItem(IDC_UPGRADE_LOG))
-            log->SetFont(main->GetFont());
-    }
+    // A frame window has no font of its own; given none, the log would fall back to the large
+    // system font: then the list and the log take the dialog's.
+    CWnd* main = AfxGetMainWnd();
+    CFont* font = main != nullptr && main->GetFont() != nullptr ? main->GetFont() : GetFont();
+    m_list.SetFont(font);
+    if (CWnd* log = GetDlgItem(IDC_UPGRADE_LOG))
+        log->SetFont(font);
     m_list.SetUp(FALSE);
     m_list.MatchHeaderToRows();
     FillList();

@@ -452,6 +452,9 @@ TEST_F(DeviceDialogsTest, UpgradeSendsOneCommandPerTickedRowAndLogsEveryOk)
     bool done = RunSteps({
         Open(ID_DEVICE_UPGRADE, "Upgrade firmware", &dialog),
         Do([&] {
+            // The log is written in the dialog's font, not a larger one.
+            EXPECT_EQ(::SendMessageA(::GetDlgItem(dialog, IDC_UPGRADE_LOG), WM_GETFONT, 0, 0),
+                      ::SendMessageA(dialog, WM_GETFONT, 0, 0));
             ASSERT_EQ(Rows(dialog, IDC_UPGRADE_LIST), 3);
             EXPECT_EQ(Cell(dialog, IDC_UPGRADE_LIST, 1, 1), "127.0.0.3");
             SetItemText(dialog, IDC_UPGRADE_FILE, "   ");
