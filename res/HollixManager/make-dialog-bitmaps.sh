@@ -39,7 +39,7 @@ rm -f browse_pressed.bmp browse_disabled.bmp browse_save_pressed.bmp browse_save
 dface import_export_face.bmp gulim9 271 249 'Import / Export' 24 63 'Import file' 24 141 'Export file'
 dface log_view_face.bmp arial10 271 190 'Hollix Manager Log' 6 30 'Date' 192 30 'Search'
 dface tools_face.bmp gulim9 271 278 'Tools Configurations' 24 64 'Xmanager' 24 121 'Remote Access' \
-      40 182 'External Terminal' 5 222 'Parameter'
+      40 182 'External Terminal' 8 221 'Parameter'
 dface terminal_face.bmp gulim9 262 180 'Terminal Configurations' 20 40 'Font' 20 61 'Size' \
       20 84 'Text' 20 106 'Background'
 dface syslog_config_face.bmp gulim9 271 255 'Syslog Configurations' 24 63 'Syslog folder' 24 104 'Period' \

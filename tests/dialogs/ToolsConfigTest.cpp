@@ -4,10 +4,15 @@
 #include "manager/shell/HMToolsConfigDlg.h"
 #include "res/HollixManager/MenuDialogsRes.h"
 #include "tests/dialogs/DialogDriver.h"
+#include "tests/dialogs/ScreenShot.h"
 #include "tests/harness/HxTest.h"
 
 #include <dlgs.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 using namespace dlgtest;
 
@@ -176,4 +181,56 @@ TEST_F(ToolsConfigTest, OkStoresTypedValuesAndKeepsWhatIsLeftEmpty)
         }),
     });
     EXPECT_TRUE(result.finished) << "stuck at step " << result.failedStep;
+}
+
+// The "Parameter" label of the face stands in line with its field as a user reads them: its
+// baseline on the baseline of the text in the field, and its end just left of the field, not out at
+// the dialog's edge.
+TEST_F(ToolsConfigTest, ParameterLabelStandsInLineWithTheTextOfItsField)
+{
+    const auto dark = [](uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 300; };
+    int labelRight = -1, labelBase = -1, textBase = -1;
+    RECT field = {};
+    CHMToolsConfigDlg dialog;
+    ScriptResult result = RunScript(dialog, {
+        PostedHandled(),
+        Do([&] {
+            // A template with no letter that reaches below the line.
+            SetItemText(Dialog(), IDC_TC_TERMINAL_PARAM, "xterm -e telnet");
+        }),
+        PostedHandled(),
+        Do([&] {
+            const shot::Image picture = shot::Capture(Dialog());
+            RECT frame;
+            ::GetWindowRect(Dialog(), &frame);
+            POINT client = {0, 0};
+            ::ClientToScreen(Dialog(), &client);
+            ::GetWindowRect(::GetDlgItem(Dialog(), IDC_TC_TERMINAL_PARAM), &field);
+            ::OffsetRect(&field, -frame.left, -frame.top);
+            // The label: the face's dark strokes left of the field, within the field's height.
+            for (int y = field.top; y < field.bottom; ++y) {
+                for (int x = client.x - frame.left; x < field.left; ++x) {
+                    if (!dark(picture.At(x, y)))
+                        continue;
+                    labelBase = y;
+                    labelRight = std::max(labelRight, x);
+                }
+            }
+            // The text inside the field, clear of its sunken edge.
+            for (int y = field.top + 3; y < field.bottom - 3; ++y) {
+                for (int x = field.left + 3; x < field.right - 3; ++x) {
+                    if (dark(picture.At(x, y)))
+                        textBase = y;
+                }
+            }
+            Click(IDC_TC_CANCEL);
+        }),
+    });
+    EXPECT_TRUE(result.finished) << "step " << result.failedStep;
+    ASSERT_GE(labelBase, 0) << "no label beside the field";
+    ASSERT_GE(textBase, 0) << "no text in the field";
+    EXPECT_LE(std::abs(labelBase - textBase), 1) << "the label's baseline " << labelBase
+                                                 << ", the field text's " << textBase;
+    EXPECT_GE(field.left - labelRight, 4) << "the label touches its field";
+    EXPECT_LE(field.left - labelRight, 10) << "the label stands apart from its field";
 }
