@@ -146,10 +146,11 @@ BOOL CHMDataManager::WriteDeviceSection(int kind, DeviceInfo* device)
     Lines stored;
     bool opened = false;
     BOOL read = CHMFile::ReadExistingStoredLines(path, &stored, &opened);
-    // A file that cannot be opened is written anew, as a missing one is.
-    if (opened) {
-        if (!read)
-            return FALSE;
+    // Only a missing file is written anew: one that is there but could not be read holds port
+    // sections that the new file would lose.
+    if (!read && (opened || FileExists(path)))
+        return FALSE;
+    if (read) {
         // The port sections are carried over; anything else outside them is replaced.
         bool carry = false;
         for (const std::string& line : stored) {

@@ -1242,8 +1242,9 @@ TEST_F(DeviceCommandTest, NtServerAddressMustBeAnAddress)
 
 namespace {
 
-// A device file that the next store cannot write, as a user's system may leave it: held open by
-// another program that lets nobody else in, or lets others only read it. Closed when it goes.
+// A device file that the next store cannot write, or cannot read before it writes, as a user's
+// system may leave it: held open by another program that lets nobody else in, lets others only read
+// it, or lets others only write it. Closed when it goes.
 class HeldFile {
 public:
     HeldFile(const std::string& path, DWORD share)
@@ -1288,9 +1289,11 @@ struct FailedStore {
 
 } // namespace
 
-// A device record that cannot be written, held open by another program, is reported as a failure by
-// every dialog that stores one: nothing claims success, the dialogs that keep a working list or a
-// typed memo stay open with it, the file keeps what it held, and the manager log records no change.
+// A device record that cannot be written, or cannot be read before it is written, held open by
+// another program, is reported as a failure by every dialog that stores one: nothing claims success,
+// the dialogs that keep a working list or a typed memo stay open with it, every data file keeps what
+// it held (a change of IP that could not read the ports first must not rewrite the device alone),
+// and the manager log records no change.
 TEST_F(DeviceCommandTest, FailedStoresAreReportedAndLeaveTheFileAsItWas)
 {
     DeviceInfo real;
@@ -1359,13 +1362,23 @@ TEST_F(DeviceCommandTest, FailedStoresAreReportedAndLeaveTheFileAsItWas)
          2, ID_PORT_MEMO, " Memo", DEVICE_KIND_NT, "fn", [] { Type(IDC_MEMO_EDIT, "new memo"); },
          [] { Press(IDC_MEMO_SAVE); }, "Memo save failure!", [] { Press(IDC_MEMO_CLOSE); }},
     };
-    for (DWORD share : {DWORD(0), DWORD(FILE_SHARE_READ)}) {
+    const struct {
+        DWORD share;
+        const char* how;
+    } holds[] = {
+        {0, "held without sharing"},
+        {FILE_SHARE_READ, "held for others to read"},
+        {FILE_SHARE_WRITE, "held for others to write"},
+    };
+    const std::string folder = std::string(Data()->GetProgramFolder()) + "data\\";
+    for (const auto& hold : holds) {
+        const DWORD share = hold.share;
         for (const FailedStore& d : dialogs) {
-            SCOPED_TRACE(std::string(d.what) + (share == 0 ? ", file held without sharing" : ", file held for reading"));
+            SCOPED_TRACE(std::string(d.what) + ", file " + hold.how);
             d.select();
             const std::string path = DeviceFile(d.kind, d.device);
-            const std::string before = hxtest::ReadFileBytes(path);
-            ASSERT_FALSE(before.empty());
+            ASSERT_FALSE(hxtest::ReadFileBytes(path).empty());
+            const std::map<std::string, std::string> before = hxtest::FolderFiles(folder);
             std::unique_ptr<HeldFile> held;
             std::vector<Step> steps = {
                 OpenedByView(d.view, d.command, d.caption),
@@ -1390,7 +1403,7 @@ TEST_F(DeviceCommandTest, FailedStoresAreReportedAndLeaveTheFileAsItWas)
             steps.push_back(Gone());
             EXPECT_TRUE(Script(steps));
             held.reset();
-            EXPECT_EQ(hxtest::ReadFileBytes(path), before) << "the failed store changed the file";
+            EXPECT_EQ(hxtest::FolderFiles(folder), before) << "the failed store changed the data";
         }
     }
     std::string log = ManagerLog();
