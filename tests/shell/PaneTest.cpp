@@ -543,25 +543,32 @@ TEST_F(PaneTest, AGroupFileThatCouldNotBeReadIsNeverSavedOver)
     EXPECT_TRUE(done);
     ASSERT_TRUE(g_frame->IsLoggedIn());
     EXPECT_EQ(Find("kept"), nullptr);
-    // The file is free again: changes and the logout could write it now. The first change says
-    // that it is not saved; the next ones are not said again.
-    done = dlgtest::RunSteps({
-        Later([this] {
-            Select(Find("Devices"));
+    // The file is free again: changes and the logout could write it now. A change to the branch
+    // that was read is saved as ever and not said; the first change to the other says that it is
+    // not saved, and the next ones are not said again. Each runs from the loop, so that a box it
+    // opens is seen.
+    auto newGroupIn = [this](const char* branch) {
+        return Later([this, branch] {
+            Select(Find(branch));
             Tree()->NewGroup();
-        }),
+        });
+    };
+    const dlgtest::Step editCancelled = dlgtest::Do([this] { CancelEdit(); });
+    done = dlgtest::RunSteps({
+        newGroupIn("Groups"),
+        dlgtest::NoBoxFor(300),
+        editCancelled,
+        newGroupIn("Devices"),
         dlgtest::ExpectBox("[GRP_DVI_REL.dat] The group file could not be read!", IDOK),
         dlgtest::PostedHandled(),
-        dlgtest::Do([this] {
-            CancelEdit();
-            Select(Find("Devices"));
-            Tree()->NewGroup();
-            CancelEdit();
-        }),
+        editCancelled,
+        newGroupIn("Devices"),
         dlgtest::NoBoxFor(300),
+        editCancelled,
     });
     EXPECT_TRUE(done);
     EXPECT_NE(Find("New Device Group(2)"), nullptr);
+    EXPECT_NE(Find("New Group"), nullptr);
     g_frame->Logout();
     EXPECT_EQ(GroupBytes(DEVICE_KIND_REL), real);
     EXPECT_EQ(GroupBytes(DEVICE_KIND_NT), nt);
