@@ -36,6 +36,7 @@ struct Figures {
     int sessions = 0;
     std::vector<double> echoMs;
     int echoLost = 0;
+    int keysUnfocused = 0;    // keys typed while the session did not have the keyboard focus
     int mainStalls = 0;       // the main window did not answer within 5 s
     int sessionStalls = 0;    // a session window did not answer within 5 s
     double cpuSeconds = 0;
@@ -125,6 +126,8 @@ void MeasureEcho(Figures& f, double seconds)
     SetWaitableTimer(pace, &first, 250, nullptr, nullptr, FALSE);
     while (NowMs() < end) {
         const char key = bright ? 'b' : 'a';
+        if (!Console()->GetSession(0)->HasFocus())
+            ++f.keysUnfocused;
         const double sent = NowMs();
         PostMessageA(window, WM_CHAR, static_cast<WPARAM>(key), 1);
         const bool seen = hxtest::WaitUntil([&] { return Bright(MarkerColour(window, dc)) != bright; }, 2000);
@@ -210,13 +213,16 @@ int main(int argc, char** argv)
     f.sessions = Console()->GetSessionCount();
     std::printf("OPEN %d of %d in %.1f s%s\n", f.sessions, n, (NowMs() - opened) / 1000.0, allOpen ? "" : " (not all)");
     std::fflush(stdout);
-    // Keys go to the first session brought to the front, as a user types into the window in sight:
-    // a window that others hide is not drawn until it shows.
-    if (f.sessions > 0) {
-        Console()->GetSession(0)->Focus();
-        SetWindowPos(Console()->GetSession(0)->GetWindow(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    }
     hxtest::PumpMessages(3000);   // the last windows settle and the feeders reach line rate
+    // Keys go to the first session brought to the front with the focus, as a user types into the
+    // window in sight that has the focus: a window that others hide is not drawn until it shows.
+    // Brought there only now: the last windows to open take the focus as they show.
+    if (f.sessions > 0) {
+        IHMConsoleSession* first = Console()->GetSession(0);
+        first->Focus();
+        SetWindowPos(first->GetWindow(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        hxtest::WaitUntil([&] { return first->HasFocus() != FALSE; }, 10000);
+    }
 
     // The main window's thread waits for messages as the program's does, not polling: its cores
     // count in the figures.
@@ -233,11 +239,11 @@ int main(int argc, char** argv)
     const double closeStart = NowMs();
     Console()->SendMessage(WM_HM_CONSOLE_CLOSE_ALL, 0, 0);
     const double closeMs = NowMs() - closeStart;
-    std::printf("RESULT sessions=%d cpu=%.2f echo_median=%.1f echo_p95=%.1f echo_lost=%d echoes=%d "
+    std::printf("RESULT sessions=%d cpu=%.2f echo_median=%.1f echo_p95=%.1f echo_lost=%d echoes=%d unfocused=%d "
                 "main_stalls=%d session_stalls=%d close_all_ms=%.0f left=%d\n",
                 f.sessions, f.cpuSeconds / f.wallSeconds, Percentile(f.echoMs, 0.5), Percentile(f.echoMs, 0.95),
-                f.echoLost, static_cast<int>(f.echoMs.size()), f.mainStalls, f.sessionStalls, closeMs,
-                Console()->GetSessionCount());
+                f.echoLost, static_cast<int>(f.echoMs.size()), f.keysUnfocused, f.mainStalls, f.sessionStalls,
+                closeMs, Console()->GetSessionCount());
     std::fflush(stdout);
     g_frame->Logout();
     return 0;

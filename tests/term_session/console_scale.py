@@ -2,14 +2,15 @@
 """Many sessions at line rate: feeders on loopback, the real main frame's Connect All (the program
 bench_console_scale.exe under Wine), and what it costs. Not a test: run it by hand,
 
-    python3 tests/term_session/console_scale.py build/x86_64 [N ...] [--seconds S]
+    python3 tests/term_session/console_scale.py build/x86_64 [N ...] [--seconds S] [--nagle]
 
 For each N (default 1 16 32 64) it starts N feeders, each sending console text at 115,200 bytes a
 second (a serial line at 921600 baud), runs the program, and prints one row: sessions open, cores
 (the program and its wineserver), the worst unread backlog (bytes the feeders owe plus bytes waiting
 in the session's socket), the share of the offered bytes the sessions read, the echo of a typed key
-(median and p95, drawn), whether the main window and every session window kept answering, and how
-long Close All took. The first feeder keeps row 1 for the echo marker and scrolls rows 2-24.
+(median and p95, drawn; how many keys went in while the session lacked the focus), whether the main
+window and every session window kept answering, and how long Close All took. The first feeder keeps
+row 1 for the echo marker and scrolls rows 2-24. With --nagle the feeders leave Nagle's algorithm on.
 """
 import os
 import random
@@ -21,6 +22,7 @@ import time
 
 RATE = 115200            # bytes a second, each feeder
 TICK = 0.01
+NAGLE = False
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
@@ -83,6 +85,12 @@ class Feeder:
         except BlockingIOError:
             return
         conn.setblocking(False)
+        # A console server forwards what comes off its serial line as it comes and answers a key at
+        # once. With Nagle's algorithm a short piece such as an echo waits in the host for the
+        # acknowledgement of the piece before it, which the receiving system may delay by 40 ms
+        # (200 ms on Windows).
+        if not NAGLE:
+            conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.conn = conn
         # The host echoes and goes character at a time, so a typed key is sent at once.
         self.pending = b"\xff\xfb\x01\xff\xfb\x03"
@@ -112,7 +120,8 @@ class Feeder:
             if not self.first:
                 continue
             if b == ord("a"):
-                self.pending += b"\0337\033[1;70H\033[7m   \033[0m\0338"
+                # Reverse video of the plain colours, whatever colour the text had reached.
+                self.pending += b"\0337\033[1;70H\033[0;7m   \033[0m\0338"
             elif b == ord("b"):
                 self.pending += b"\0337\033[1;70H\033[0m   \0338"
 
@@ -282,17 +291,22 @@ def run(build, n, seconds):
         f.listener.close()
     fields = dict(kv.split("=") for kv in result.split()[1:]) if result else {}
     print("N=%-3d %-28s cores=%-5s worst_backlog=%-9s consumed=%-6s echo_med=%-6s echo_p95=%-6s lost=%-3s "
-          "main_stalls=%-3s session_stalls=%-3s close_all_ms=%-6s left=%s%s" % (
+          "unfocused=%-3s main_stalls=%-3s session_stalls=%-3s close_all_ms=%-6s left=%s%s" % (
               n, opened_line, "%.2f" % cores if cores is not None else "-", worst,
               "%.1f%%" % consumed if cores is not None else "-",
               fields.get("echo_median", "-"), fields.get("echo_p95", "-"), fields.get("echo_lost", "-"),
+              fields.get("unfocused", "-"),
               fields.get("main_stalls", "-"), fields.get("session_stalls", "-"), fields.get("close_all_ms", "-"),
               fields.get("left", "-"), "  FROZE (no result within the bound)" if froze else ""))
     sys.stdout.flush()
 
 
 def main():
+    global NAGLE
     args = sys.argv[1:]
+    if "--nagle" in args:
+        NAGLE = True
+        args.remove("--nagle")
     seconds = 20
     if "--seconds" in args:
         i = args.index("--seconds")
