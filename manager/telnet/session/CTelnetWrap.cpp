@@ -552,13 +552,14 @@ bool CTelnetWrap::DrawDue(DWORD now) const
 
 // Each read is a trip through the system's socket layer. While output flows the window is drawn
 // once a frame, so what the connection holds is read once a frame too, in one block, by the frame's
-// timer. The window the user types into reads at once: data left unread holds back the host's
-// acknowledgements, and a host that waits for them before sending a short piece (most do) would
-// send the echo of a key a good while late. A typed key's echo elsewhere, the first output after
-// a pause and a host that fills a block are read at once too.
+// timer, in the window with the focus as in the others. After a typed key the session reads at once
+// for a while, so that the echo is drawn without waiting for the frame; the first output after a
+// pause and a host that fills a block are read at once too. (A host that holds a short piece until
+// the piece before it is acknowledged may still send an echo late while its output floods: when
+// that acknowledgement goes is the receiving system's choice, not the program's.)
 bool CTelnetWrap::ReadDue(DWORD now) const
 {
-    if (m_pendingEvent != static_cast<LPARAM>(NETEVENT_READ) || m_hasFocus.load() || EchoAwaited(now) ||
+    if (m_pendingEvent != static_cast<LPARAM>(NETEVENT_READ) || EchoAwaited(now) ||
         m_network->LastReadFilled())
         return true;
     return now - m_lastOutput >= kFlowMs || now - m_lastRead >= FrameMs();
@@ -582,7 +583,9 @@ void CTelnetWrap::Draw()
     ReleaseDC(m_hWnd, dc);
     if (hidden)
         return;
-    m_changesHidden = changed && ClientAreaHidden(m_hWnd);
+    // The window with the focus is the one in front: looking at what covers it is a trip to the
+    // window server at every frame for nothing.
+    m_changesHidden = changed && !m_hasFocus.load() && ClientAreaHidden(m_hWnd);
     if (m_changesHidden)
         return;
     // Only the focused window has a caret; hiding none is still a trip to the window server.
