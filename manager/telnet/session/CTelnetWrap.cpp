@@ -38,6 +38,9 @@ std::atomic<DWORD> g_leastFrameMs{0};
 // After a typed key the window is drawn at once for a while, so that its echo shows without a wait.
 const DWORD kEchoMs = 100;
 const DWORD kFlowMs = 250;
+// More in a frame than a console line sends even at the longest frame: the host floods (a file
+// listed, a paste echoed).
+const unsigned long long kFloodBytes = 32768;
 
 IHMConsoleSession* MakeSession()
 {
@@ -554,12 +557,13 @@ bool CTelnetWrap::DrawDue(DWORD now) const
 // once a frame, so what the connection holds is read once a frame too, in one block, by the frame's
 // timer, in the window with the focus as in the others. After a typed key the session reads at once
 // for a while, so that the echo is drawn without waiting for the frame; the first output after a
-// pause and a host that fills a block are read at once too. (A host that holds a short piece until
+// pause and a host that floods are read at once too (a read a frame would hold it to what the
+// connection's window holds). (A host that holds a short piece until
 // the piece before it is acknowledged may still send an echo late while its output floods: when
 // that acknowledgement goes is the receiving system's choice, not the program's.)
 bool CTelnetWrap::ReadDue(DWORD now) const
 {
-    if (m_pendingEvent != static_cast<LPARAM>(NETEVENT_READ) || EchoAwaited(now) ||
+    if (m_pendingEvent != static_cast<LPARAM>(NETEVENT_READ) || EchoAwaited(now) || m_hostFloods ||
         m_network->LastReadFilled())
         return true;
     return now - m_lastOutput >= kFlowMs || now - m_lastRead >= FrameMs();
@@ -700,11 +704,14 @@ void CTelnetWrap::EnactNetEvent()
     if (m_inNetEvent)
         return;
     m_pendingNetEvent = false;
-    if (m_pendingEvent == NETEVENT_READ)
+    const bool read = m_pendingEvent == NETEVENT_READ;
+    if (read)
         m_lastRead = GetTickCount();
     m_inNetEvent = true;
     int alive = m_network->SelectResult(m_pendingSocket, static_cast<uint32_t>(m_pendingEvent));
     m_inNetEvent = false;
+    if (read)
+        NoteHostRate(GetTickCount());
     if (alive != 0 || m_sessionClosed)
         return;
     if (m_cfg.CloseOnExit == COE_NEVER) {
@@ -713,6 +720,18 @@ void CTelnetWrap::EnactNetEvent()
         return;
     }
     PostMessageA(m_hWnd, WM_QUIT, 0, 0);
+}
+
+// Once a frame: whether the host sent more in the frame than a console line does.
+void CTelnetWrap::NoteHostRate(DWORD now)
+{
+    const DWORD frame = FrameMs();
+    const DWORD elapsed = now - m_rateSince;
+    if (elapsed < frame)
+        return;
+    m_hostFloods = (m_outputBytes - m_rateBytes) * frame >= kFloodBytes * elapsed;
+    m_rateSince = now;
+    m_rateBytes = m_outputBytes;
 }
 
 void CTelnetWrap::ConnectionFatal(const char* text)
@@ -732,6 +751,8 @@ int CTelnetWrap::FromBackend(int, const char* data, int length)
 {
     m_changedSinceDraw = true;
     m_lastOutput = GetTickCount();
+    if (length > 0)
+        m_outputBytes += static_cast<unsigned>(length);
     m_term->Blink(true);
     return m_term->Data(data, length);
 }

@@ -191,6 +191,7 @@ private:
     void Draw();
     bool DrawDue(DWORD now) const;
     bool ReadDue(DWORD now) const;
+    void NoteHostRate(DWORD now);
     bool EchoAwaited(DWORD now) const;
     void CountFlowing(bool flowing);
     static DWORD FrameMs();
@@ -334,6 +335,10 @@ private:
     bool m_changesHidden = false;    // changes not drawn while other windows hid the window
     DWORD m_lastOutput = 0;
     DWORD m_lastRead = 0;
+    unsigned long long m_outputBytes = 0;   // what the host sent, all told
+    unsigned long long m_rateBytes = 0;     // m_outputBytes at m_rateSince
+    DWORD m_rateSince = 0;
+    bool m_hostFloods = false;              // the host sent more in the last frame than a console line does
     bool m_countedFlowing = false;   // counted among the sessions that flow at once
     bool m_keyTyped = false;
     DWORD m_keyTypedAt = 0;
