@@ -555,16 +555,16 @@ bool CTelnetWrap::DrawDue(DWORD now) const
 
 // Each read is a trip through the system's socket layer. While output flows the window is drawn
 // once a frame, so what the connection holds is read once a frame too, in one block, by the frame's
-// timer, in the window with the focus as in the others. After a typed key the session reads at once
-// for a while, so that the echo is drawn without waiting for the frame; the first output after a
-// pause and a host that floods are read at once too (a read a frame would hold it to what the
-// connection's window holds). (A host that holds a short piece until
-// the piece before it is acknowledged may still send an echo late while its output floods: when
-// that acknowledgement goes is the receiving system's choice, not the program's.)
+// timer. The window the user types into reads at once: data left unread delays the acknowledgements
+// that a host holding a short piece back waits for (most do), and the echo of a key would come a
+// good while late; reading it a frame at a time saves no measurable time for one window. After a
+// key typed elsewhere the session reads at once for a while, so that the echo is drawn without
+// waiting for the frame; the first output after a pause and a host that floods are read at once
+// too (a read a frame would hold it to what the connection's window holds).
 bool CTelnetWrap::ReadDue(DWORD now) const
 {
-    if (m_pendingEvent != static_cast<LPARAM>(NETEVENT_READ) || EchoAwaited(now) || m_hostFloods ||
-        m_network->LastReadFilled())
+    if (m_pendingEvent != static_cast<LPARAM>(NETEVENT_READ) || m_hasFocus.load() || EchoAwaited(now) ||
+        m_hostFloods || m_network->LastReadFilled())
         return true;
     return now - m_lastOutput >= kFlowMs || now - m_lastRead >= FrameMs();
 }
