@@ -99,6 +99,14 @@ protected:
     CHMMemoView* Memo() { return dynamic_cast<CHMMemoView*>(g_frame->GetView(HM_PANE_MEMO)); }
 
     HTREEITEM Find(const char* label) { return Tree()->FindItemByLabel(Tree()->GetRootItem(), label); }
+    // A device added as the Add Device commands add one: its name and address alone.
+    bool AddRealDevice(const char* name, const char* ip)
+    {
+        DeviceInfo device;
+        device.name = name;
+        device.ip = ip;
+        return Tree()->AddDevice(device, HM_NODE_REAL) != FALSE;
+    }
     void Select(HTREEITEM item) { Tree()->GetTree().SelectItem(item); }
     // Ends a label edit the way Escape does.
     void CancelEdit()
@@ -220,10 +228,7 @@ TEST_F(PaneTest, MovedBranchKeepsItsDevicesAndIsStored)
     Select(Find("Devices"));
     Tree()->NewGroup();
     CancelEdit();
-    DeviceInfo device;
-    device.name = "d1";
-    device.ip = "10.0.5.1";
-    ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
+    ASSERT_TRUE(AddRealDevice("d1", "10.0.5.1"));
     Tree()->MoveBranch(Find("d1"), Find("New Device Group"));
     CTreeCtrlEx& tree = Tree()->GetTree();
     EXPECT_EQ(tree.GetParentItem(Find("d1")), Find("New Device Group"));
@@ -276,12 +281,8 @@ std::string GroupBytes(int kind)
 TEST_F(PaneTest, RenameRefusesNamesThatCannotBeFileNamesOrAreTaken)
 {
     g_frame->LoginOK();
-    for (const char* name : {"r3", "r4"}) {
-        DeviceInfo device;
-        device.name = name;
-        device.ip = name[1] == '3' ? "10.0.0.3" : "10.0.0.4";
-        ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
-    }
+    ASSERT_TRUE(AddRealDevice("r3", "10.0.0.3"));
+    ASSERT_TRUE(AddRealDevice("r4", "10.0.0.4"));
     HTREEITEM item = Find("r3");
     CTreeCtrlEx& tree = Tree()->GetTree();
     const std::string stored = DeviceBytes(DEVICE_KIND_REL, "r3");
@@ -374,22 +375,13 @@ TEST_F(PaneTest, RefusalsCutALongNameSoTheirBoxFitsTheScreen)
              tree.SendMessage(TVM_ENDEDITLABELNOW, FALSE, 0);
          }, cut + "10.0.0.5] This name cannot be used as a device name!"},
         {"add", [&] {
-             DeviceInfo device;
-             device.name = longName.c_str();
-             device.ip = "10.0.0.6";
-             Tree()->AddDevice(device, HM_NODE_REAL);
+             AddRealDevice(longName.c_str(), "10.0.0.6");
          }, cut + "10.0.0.6] This name cannot be used as a device name!"},
         {"add of a taken address", [&] {
-             DeviceInfo device;
-             device.name = longName.c_str();
-             device.ip = "10.0.0.5";
-             Tree()->AddDevice(device, HM_NODE_REAL);
+             AddRealDevice(longName.c_str(), "10.0.0.5");
          }, cut + "10.0.0.5] Already exist!"},
         {"short name", [&] {
-             DeviceInfo device;
-             device.name = "r6:";
-             device.ip = "10.0.0.7";
-             Tree()->AddDevice(device, HM_NODE_REAL);
+             AddRealDevice("r6:", "10.0.0.7");
          }, "[r6:/10.0.0.7] This name cannot be used as a device name!"},
     };
     for (const auto& c : cases) {
@@ -429,12 +421,8 @@ static std::map<std::string, std::string> DataFolder()
 TEST_F(PaneTest, ADeviceNameOfAnotherCaseIsTakenAndARefusedRenameChangesNothing)
 {
     g_frame->LoginOK();
-    for (const char* name : {"rack4-cs", "HXDEV_B7"}) {
-        DeviceInfo device;
-        device.name = name;
-        device.ip = name[0] == 'r' ? "10.0.4.4" : "10.0.4.7";
-        ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
-    }
+    ASSERT_TRUE(AddRealDevice("rack4-cs", "10.0.4.4"));
+    ASSERT_TRUE(AddRealDevice("HXDEV_B7", "10.0.4.7"));
     StorePort("HXDEV_B7", "10.0.4.7", "b7 console");
     HTREEITEM item = Find("rack4-cs");
     CTreeCtrlEx& tree = Tree()->GetTree();
@@ -520,10 +508,7 @@ TEST_F(PaneTest, AGroupFileThatCouldNotBeReadIsNeverSavedOver)
     Select(Find("Devices"));
     Tree()->NewGroup();
     CancelEdit();
-    DeviceInfo device;
-    device.name = "kept";
-    device.ip = "10.0.7.1";
-    ASSERT_TRUE(Tree()->AddDevice(device, HM_NODE_REAL));
+    ASSERT_TRUE(AddRealDevice("kept", "10.0.7.1"));
     Tree()->MoveBranch(Find("kept"), Find("New Device Group"));
     g_frame->Logout();
     const std::string real = GroupBytes(DEVICE_KIND_REL);
