@@ -114,11 +114,11 @@ void StandInSession::LogEvent(const char* line)
     log.push_back(line);
 }
 
-const char* StandInSession::DoSelect(NetSocketHandle handle, int on)
+const char* StandInSession::DoSelect(NetSocketHandle handle, int kind)
 {
-    if (!on)
+    if (kind == NETSELECT_OFF)
         selectOffCalls++;
-    return CWinNetwork::AsyncSelect(handle, window, WM_TERM_SOCKET_EVENT, on);
+    return CWinNetwork::AsyncSelect(handle, window, WM_TERM_SOCKET_EVENT, kind);
 }
 
 bool StandInSession::LogHas(const std::string& line) const

@@ -32,7 +32,7 @@ public:
     void LogEvent(const char* line) override;
     void UpdateSpecials() override { specialsUpdates++; }
     void LineDisciplineNotice(void*) override { lineDisciplineNotices++; }
-    const char* DoSelect(NetSocketHandle handle, int on) override;
+    const char* DoSelect(NetSocketHandle handle, int kind) override;
     CWinNetwork* Network() override { return &network; }
     CHollixProxy* Proxy() override { return &proxy; }
 

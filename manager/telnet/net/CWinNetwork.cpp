@@ -155,6 +155,8 @@ int Queued(const NetSocketRecord* s)
 // A read is a trip through the system's socket layer: while output flows a session reads what
 // a frame brought in one block.
 const int kReadSize = 65536;
+// A session has its connection and at most a proxy's besides.
+const int kMostPolled = 8;
 
 } // namespace
 
@@ -215,18 +217,61 @@ bool CWinNetwork::Owns(NetSocketRecord* s, NetSocketHandle handle) const
     return Find(handle) == s;
 }
 
-const char* CWinNetwork::AsyncSelect(NetSocketHandle handle, void* window, unsigned message, int on)
+const char* CWinNetwork::AsyncSelect(NetSocketHandle handle, void* window, unsigned message, int kind)
 {
     if (!window)
         return "do_select(): internal error (hwnd==NULL)";
     if (!g_bound)
         return kNoLibrary;
-    long events = on ? (FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE) : 0;
-    if (g_ws.WSAAsyncSelect(handle, static_cast<HWND>(window), on ? message : 0, events) == 0)
+    long events = 0;
+    if (kind != NETSELECT_OFF)
+        events = FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE;
+    if (kind == NETSELECT_ALL)
+        events |= FD_READ;
+    if (g_ws.WSAAsyncSelect(handle, static_cast<HWND>(window), kind != NETSELECT_OFF ? message : 0, events) == 0)
         return nullptr;
     if (g_ws.WSAGetLastError() == WSAENETDOWN)
         return "Network is down";
     return "WSAAsyncSelect(): unknown error";
+}
+
+const char* CWinNetwork::SetReadNotices(bool on)
+{
+    m_readNotices = on;
+    const char* error = nullptr;
+    for (int i = 0;; i++) {
+        NetSocketRecord* s = m_sockets ? static_cast<NetSocketRecord*>(tree234_index(m_sockets, i)) : nullptr;
+        if (!s)
+            break;
+        if (s->handleClosed || s->handle == INVALID_SOCKET)
+            continue;
+        if (const char* err = m_session->DoSelect(s->handle, on ? NETSELECT_ALL : NETSELECT_NO_READ))
+            error = err;
+    }
+    return error;
+}
+
+int CWinNetwork::PollReads()
+{
+    if (!m_sockets || !g_bound)
+        return 1;
+    // The owner may close sockets from inside Receive: the handles are taken first and each is
+    // looked up again before its read.
+    NetSocketHandle handles[kMostPolled];
+    int count = 0;
+    for (int i = 0; count < kMostPolled; i++) {
+        NetSocketRecord* s = static_cast<NetSocketRecord*>(tree234_index(m_sockets, i));
+        if (!s)
+            break;
+        handles[count++] = s->handle;
+    }
+    int alive = 1;
+    for (int i = 0; i < count; i++) {
+        NetSocketRecord* s = Find(handles[i]);
+        if (s && !s->handleClosed && OnRead(s) == 0)
+            alive = 0;
+    }
+    return alive;
 }
 
 // ---- Addresses ----
@@ -427,7 +472,7 @@ Socket CWinNetwork::NewSocket(SockAddr addr, int port, int privilegedPort, int o
         return result;
     }
 
-    if (const char* err = m_session->DoSelect(h, 1)) {
+    if (const char* err = m_session->DoSelect(h, m_readNotices ? NETSELECT_ALL : NETSELECT_NO_READ)) {
         s->error = err;
         FreeAddress(addr);
         return result;
@@ -643,7 +688,7 @@ void CWinNetwork::OpClose(Socket sock)
     if (net->m_sockets && net->Owns(s, s->handle))
         tree234_delete(net->m_sockets, s);
     if (!s->handleClosed && s->handle != INVALID_SOCKET && g_bound) {
-        net->m_session->DoSelect(s->handle, 0);
+        net->m_session->DoSelect(s->handle, NETSELECT_OFF);
         g_ws.closesocket(s->handle);
     }
     bytechain_clear(&s->output);

@@ -63,6 +63,14 @@ struct NetSocketRecord {
     int handleClosed;       // the handle went with Unload; Close only frees the record
 };
 
+// What a session asks of the socket layer's notices: none, every event, or every event but reads
+// (the session then reads on its own pace with PollReads).
+enum {
+    NETSELECT_OFF = 0,
+    NETSELECT_ALL = 1,
+    NETSELECT_NO_READ = 2,
+};
+
 class CWinNetwork {
 public:
     explicit CWinNetwork(NetSession* session);
@@ -97,9 +105,16 @@ public:
 
     static const char* ErrorText(int code);
 
-    // The session's socket-event selection: notifications for every socket event as message on
-    // the window when on, none when off; null or the error text.
-    static const char* AsyncSelect(NetSocketHandle handle, void* window, unsigned message, int on);
+    // The session's socket-event selection (a NETSELECT_ kind): notifications as message on the
+    // window; null or the error text.
+    static const char* AsyncSelect(NetSocketHandle handle, void* window, unsigned message, int kind);
+
+    // Read notices on or off for every socket; with them off the owner reads with PollReads, and
+    // the end of a connection is still noticed.
+    const char* SetReadNotices(bool on);
+    bool ReadNotices() const { return m_readNotices; }
+    // Reads what each socket holds, one block each; answers 0 when a connection went.
+    int PollReads();
 
     NetSession* Session() const { return m_session; }
     // The last read took a whole block: the host sends faster than reads of a frame would take it.
@@ -135,4 +150,5 @@ private:
     SocketOps m_ops;
     CWinNetwork* m_self;
     bool m_lastReadFilled = false;
+    bool m_readNotices = true;
 };

@@ -19,8 +19,9 @@ public:
     virtual void UpdateSpecials() = 0;
     // The line discipline re-reads the echo and edit options (its send with no bytes).
     virtual void LineDisciplineNotice(void* lineDiscipline) = 0;
-    // Socket notifications to the session window on (1) or off (0); null or an error text.
-    virtual const char* DoSelect(NetSocketHandle handle, int on) = 0;
+    // Socket notifications to the session window, of a kind CWinNetwork names (NETSELECT_); null or
+    // an error text.
+    virtual const char* DoSelect(NetSocketHandle handle, int kind) = 0;
     virtual CWinNetwork* Network() = 0;
     virtual CHollixProxy* Proxy() = 0;
 
