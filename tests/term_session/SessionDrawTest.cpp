@@ -115,7 +115,12 @@ TEST_F(SessionDrawTest, UnderlineBoldAndAWideSyllable)
     Open("D");
     // An underlined blank, a plain blank, red M, bold red M, then the syllable U+AC00 and X.
     m_peer.Send("\033[H\033[2J\033[4m \033[0m \033[31mM\033[1;31mM\033[0m\xb0\xa1X\r\n");
-    EXPECT_TRUE(Until([&] { return CountNot(Cell(m_window, m_cell, 6, 0), kBlack) > 0; }));
+    // Waits for the line as the output leaves it, not for any lit pixel: a window caught before
+    // its first painting, or in the middle of one, would do for that.
+    EXPECT_TRUE(Until([&] {
+        return CountNot(Cell(m_window, m_cell, 6, 0), kBlack) > 0 && CountNot(Cell(m_window, m_cell, 7, 0), kBlack) == 0 &&
+               CountOf(Cell(m_window, m_cell, 2, 0), RGB(187, 0, 0)) > 0;
+    }));
     EXPECT_GE(CountNot(Cell(m_window, m_cell, 0, 0), kBlack), m_cell.cx / 2);
     EXPECT_EQ(CountNot(Cell(m_window, m_cell, 1, 0), kBlack), 0);
     EXPECT_GT(CountOf(Cell(m_window, m_cell, 2, 0), RGB(187, 0, 0)), 0);
@@ -230,7 +235,9 @@ TEST_F(SessionDrawTest, ScanLinesAreDrawnFromTopToBottom)
         }
         return best;
     };
-    ASSERT_TRUE(Until([&] { return litRow(4) >= 0; })) << "nothing drawn";
+    // The blank after the last one is drawn too: a window caught before its first painting has
+    // every cell lit.
+    ASSERT_TRUE(Until([&] { return litRow(4) >= 0 && litRow(5) < 0; })) << "nothing drawn";
     int rows[5];
     for (int i = 0; i < 5; ++i)
         rows[i] = litRow(i);
@@ -252,14 +259,16 @@ TEST_F(SessionDrawTest, ATypedKeysEchoIsDrawnAtOnceWhileOutputFlows)
     SetForegroundWindow(m_window);
     m_peer.Send("\033[H\033[2Jready");
     ASSERT_TRUE(Until([&] { return CountNot(Cell(m_window, m_cell, 4, 0), kBlack) > 0; }));
-    CTelnetWrap::SetLeastFrameMs(600000);
     int ticks = 0;
     auto tick = [&] { m_peer.Send("\0337\033[3;1H" + std::to_string(++ticks) + "\0338"); };
-    // Flowing: the session has read output just now and keeps reading it.
+    // Flowing: the session has read output just now, and more keeps coming. From here on the
+    // frame is far longer than the test, so neither reads nor drawing come by it.
     for (int i = 0; i < 5; ++i)
         tick();
     m_peer.Send("\033[6n");
     ASSERT_NE(m_peer.ReadUntil("R", kWaitMs).find('R'), std::string::npos);
+    CTelnetWrap::SetLeastFrameMs(600000);
+    tick();
     PostMessageA(m_window, WM_CHAR, 'Z', 1);
     // The echo in the cell that held the cursor, and the cursor gone on from it.
     EXPECT_TRUE(Until([&] {
@@ -268,6 +277,34 @@ TEST_F(SessionDrawTest, ATypedKeysEchoIsDrawnAtOnceWhileOutputFlows)
         return CountOf(cell, kCursor) == 0 && CountNot(cell, kBlack) > 0;
     })) << "the echo waited for the frame";
     CTelnetWrap::SetLeastFrameMs(0);
+}
+
+// The caret only places an input method's window: while output flows it may stay behind, but once
+// output stops it stands at the cursor.
+TEST_F(SessionDrawTest, TheCaretStandsAtTheCursorOnceOutputStops)
+{
+    Open("K");
+    SetForegroundWindow(m_window);
+    ASSERT_TRUE(Until([&] { return m_session->HasFocus() != FALSE; }));
+    // Pieces the session has each read before the next goes, so that it is flowing at the last.
+    for (int piece = 0; piece < 10; ++piece) {
+        std::string lines;
+        for (int i = 0; i < 100; ++i)
+            lines += "piece " + std::to_string(piece) + " line " + std::to_string(i) + "\r\n";
+        m_peer.Send(lines + "\033[6n");
+        ASSERT_NE(m_peer.ReadUntil("R", kWaitMs).find('R'), std::string::npos);
+    }
+    m_peer.Send("\033[5;7H\033[6n");
+    ASSERT_NE(m_peer.ReadUntil("R", kWaitMs).find('R'), std::string::npos);
+    const DWORD thread = GetWindowThreadProcessId(m_window, nullptr);
+    GUITHREADINFO info = {};
+    EXPECT_TRUE(Until([&] {
+        info = GUITHREADINFO{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) && info.hwndCaret == m_window && info.rcCaret.left == 1 + 6 * m_cell.cx &&
+               info.rcCaret.top == 1 + 4 * m_cell.cy;
+    })) << "the caret stands at " << info.rcCaret.left << "," << info.rcCaret.top << ", the cursor's cell at "
+        << 1 + 6 * m_cell.cx << "," << 1 + 4 * m_cell.cy;
 }
 
 // Output that scrolls fewer rows than the region holds is drawn by moving the drawn rows and

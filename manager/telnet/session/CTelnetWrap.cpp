@@ -503,6 +503,7 @@ void CTelnetWrap::IdleStep()
     if (!m_captured || m_rawMouse)
         m_term->Data(nullptr, 0);
     const DWORD now = GetTickCount();
+    PaceReads(now);
     if (DrawDue(now))
         Draw();
     else if (m_changedSinceDraw)
@@ -523,6 +524,8 @@ void CTelnetWrap::CountFlowing(bool flowing)
         return;
     m_countedFlowing = flowing;
     g_flowingSessions += flowing ? 1 : -1;
+    if (!flowing && m_caretMoved)
+        PlaceCaret();
 }
 
 DWORD CTelnetWrap::FrameMs()
@@ -553,20 +556,11 @@ bool CTelnetWrap::DrawDue(DWORD now) const
     return EchoAwaited(now) || now - m_lastDraw >= FrameMs();
 }
 
-// Each read is a trip through the system's socket layer. While output flows the window is drawn
-// once a frame, so what the connection holds is read once a frame too, in one block, by the frame's
-// timer. The window the user types into reads at once: data left unread delays the acknowledgements
-// that a host holding a short piece back waits for (most do), and the echo of a key would come a
-// good while late; reading it a frame at a time saves no measurable time for one window. After a
-// key typed elsewhere the session reads at once for a while, so that the echo is drawn without
-// waiting for the frame; the first output after a pause and a host that floods are read at once
-// too (a read a frame would hold it to what the connection's window holds).
-bool CTelnetWrap::ReadDue(DWORD now) const
+// Read notices are served at once while they are asked for (see PaceReads); one already on its way
+// when they were turned off is left to the frame's read.
+bool CTelnetWrap::ReadDue() const
 {
-    if (m_pendingEvent != static_cast<LPARAM>(NETEVENT_READ) || m_hasFocus.load() || EchoAwaited(now) ||
-        m_hostFloods || m_network->LastReadFilled())
-        return true;
-    return now - m_lastOutput >= kFlowMs || now - m_lastRead >= FrameMs();
+    return m_pendingEvent != static_cast<LPARAM>(NETEVENT_READ) || m_network->ReadNotices();
 }
 
 // The terminal is kept current whatever the window shows; a minimised window draws nothing now
@@ -577,6 +571,10 @@ void CTelnetWrap::Draw()
 {
     m_lastDraw = GetTickCount();
     m_drawDeferred = false;
+    // Output that came after the key is taken for its echo: once drawn, the session goes back to
+    // its frame. A host that sends other output first has its echo drawn within the frame.
+    if (m_keyTyped && m_outputBytes > m_echoFromBytes)
+        m_keyTyped = false;
     const bool changed = m_changedSinceDraw || m_changesHidden;
     m_changedSinceDraw = false;
     if (!m_hWnd || ::IsIconic(m_hWnd))
@@ -592,13 +590,9 @@ void CTelnetWrap::Draw()
     m_changesHidden = changed && !m_hasFocus.load() && ClientAreaHidden(m_hWnd);
     if (m_changesHidden)
         return;
-    // Only the focused window has a caret; hiding none is still a trip to the window server.
-    const bool caret = m_hasFocus.load();
-    if (caret)
-        HideCaret(m_hWnd);
+    // The caret is left shown: it changes no pixel (see NeutralColours), and hiding it around
+    // every frame would be four trips to the window server.
     m_term->Update();
-    if (caret)
-        ShowCaret(m_hWnd);
 }
 
 // Setting a timer is a trip to the window server: done only when the period changes.
@@ -614,7 +608,10 @@ void CTelnetWrap::KeyPressed()
 {
     m_keyTyped = true;
     m_keyTypedAt = GetTickCount();
+    m_echoFromBytes = m_outputBytes;
     m_changedSinceDraw = true;   // a local echo, perhaps
+    if (m_caretMoved)
+        PlaceCaret();
 }
 
 int CTelnetWrap::Run()
@@ -625,7 +622,7 @@ int CTelnetWrap::Run()
             return 0;
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             // Messages that came meanwhile wait for the next pass: the drawing is paced anyway.
-            if (m_pendingNetEvent && ReadDue(GetTickCount()))
+            if (m_pendingNetEvent && ReadDue())
                 EnactNetEvent();
             IdleStep();
             if (GetMessageA(&msg, nullptr, 0, 0) != 1)
@@ -695,6 +692,8 @@ void CTelnetWrap::CloseSession()
         m_backendHandle = nullptr;
         UpdateSpecials();
     }
+    // A restarted session's first connection is read at its notices.
+    m_network->SetReadNotices(true);
     if (m_hWnd)
         SetRestartOffered(true);
 }
@@ -705,13 +704,48 @@ void CTelnetWrap::EnactNetEvent()
         return;
     m_pendingNetEvent = false;
     const bool read = m_pendingEvent == NETEVENT_READ;
-    if (read)
-        m_lastRead = GetTickCount();
     m_inNetEvent = true;
     int alive = m_network->SelectResult(m_pendingSocket, static_cast<uint32_t>(m_pendingEvent));
     m_inNetEvent = false;
     if (read)
         NoteHostRate(GetTickCount());
+    AfterNetCall(alive);
+}
+
+// A read notice is a wake-up and a trip through the system's socket layer for what may be a few
+// bytes. While output flows the window is drawn once a frame anyway, so the frame's timer reads
+// what came meanwhile and no notice is asked for. Notices come back, and what waits is read at
+// once, when output stops, when a key's echo is awaited (its host may hold it until what came
+// before is taken), and when the host floods (a read a frame would hold it to what the
+// connection's window holds). The end of the connection is noticed either way.
+void CTelnetWrap::PaceReads(DWORD now)
+{
+    const bool polled = !m_sessionClosed && m_backend && now - m_lastOutput < kFlowMs && !EchoAwaited(now) &&
+                        !m_hostFloods && !m_network->LastReadFilled();
+    if (polled != m_network->ReadNotices())
+        return;
+    m_network->SetReadNotices(!polled);
+    if (polled)
+        return;
+    ReadPolled();
+    // What that read took came before the key's answer could.
+    if (EchoAwaited(now))
+        m_echoFromBytes = m_outputBytes;
+}
+
+void CTelnetWrap::ReadPolled()
+{
+    if (m_inNetEvent || m_sessionClosed)
+        return;
+    m_inNetEvent = true;
+    const int alive = m_network->PollReads();
+    m_inNetEvent = false;
+    NoteHostRate(GetTickCount());
+    AfterNetCall(alive);
+}
+
+void CTelnetWrap::AfterNetCall(int alive)
+{
     if (alive != 0 || m_sessionClosed)
         return;
     if (m_cfg.CloseOnExit == COE_NEVER) {
@@ -770,11 +804,11 @@ void CTelnetWrap::LineDisciplineNotice(void*)
         ldisc_send(m_ldisc->Record(), nullptr, 0, false);
 }
 
-const char* CTelnetWrap::DoSelect(NetSocketHandle handle, int on)
+const char* CTelnetWrap::DoSelect(NetSocketHandle handle, int kind)
 {
     if (!m_hWnd)
         return "do_select(): internal error (hwnd==NULL)";
-    return CWinNetwork::AsyncSelect(handle, m_hWnd, WM_TERM_SOCKET_EVENT, on);
+    return CWinNetwork::AsyncSelect(handle, m_hWnd, WM_TERM_SOCKET_EVENT, kind);
 }
 
 void CTelnetWrap::EventLog(const char* line)

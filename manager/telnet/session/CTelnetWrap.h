@@ -134,7 +134,7 @@ public:
     void LogEvent(const char* line) override { EventLog(line); }
     void UpdateSpecials() override;
     void LineDisciplineNotice(void* lineDiscipline) override;
-    const char* DoSelect(NetSocketHandle handle, int on) override;
+    const char* DoSelect(NetSocketHandle handle, int kind) override;
     CWinNetwork* Network() override { return m_network.get(); }
     CHollixProxy* Proxy() override { return m_proxy.get(); }
 
@@ -187,10 +187,14 @@ private:
     void Cleanup();
     void CloseSession();
     void EnactNetEvent();
+    void PaceReads(DWORD now);
+    void ReadPolled();
+    void AfterNetCall(int alive);
     void IdleStep();
     void Draw();
+    void PlaceCaret();
     bool DrawDue(DWORD now) const;
-    bool ReadDue(DWORD now) const;
+    bool ReadDue() const;
     void NoteHostRate(DWORD now);
     bool EchoAwaited(DWORD now) const;
     void CountFlowing(bool flowing);
@@ -333,14 +337,15 @@ private:
     bool m_drawDeferred = false;
     bool m_changedSinceDraw = false;
     bool m_changesHidden = false;    // changes not drawn while other windows hid the window
+    bool m_caretMoved = false;       // the caret goes to m_caret once the drawing's colours are put back
     DWORD m_lastOutput = 0;
-    DWORD m_lastRead = 0;
     unsigned long long m_outputBytes = 0;   // what the host sent, all told
     unsigned long long m_rateBytes = 0;     // m_outputBytes at m_rateSince
     DWORD m_rateSince = 0;
     bool m_hostFloods = false;              // the host sent more in the last frame than a console line does
     bool m_countedFlowing = false;   // counted among the sessions that flow at once
-    bool m_keyTyped = false;
+    bool m_keyTyped = false;                // a key's echo is awaited (till kEchoMs after it)
+    unsigned long long m_echoFromBytes = 0; // m_outputBytes when the key went, or at the read that followed it
     DWORD m_keyTypedAt = 0;
     int m_scrollTotal = -1, m_scrollStart = -1, m_scrollPage = -1;
     bool m_scrollShown = false;

@@ -423,10 +423,21 @@ void CTelnetWrap::ReleaseDrawingContext(void* context)
     if (m_palette)
         SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
     ReleaseDC(m_hWnd, dc);
+    // The system draws the caret at both places as it moves, through the window's own DC: only
+    // once the drawing's colours are put back. While output flows it waits: it only places what
+    // an input method shows, and moving it is two trips to the window server and two drawings.
+    if (m_caretMoved && (!m_countedFlowing || EchoAwaited(GetTickCount())))
+        PlaceCaret();
+}
+
+void CTelnetWrap::PlaceCaret()
+{
+    m_caretMoved = false;
+    UpdateCaret();
 }
 
 // The window's DC keeps what was set in it. The system draws the caret through it, its blank bitmap
-// taking the text colour: left black, the caret changes no pixel.
+// taking the text colour: left black, the caret changes no pixel, shown or hidden, drawn over or not.
 void CTelnetWrap::NeutralColours(HDC dc)
 {
     SetTextColor(dc, RGB(0, 0, 0));

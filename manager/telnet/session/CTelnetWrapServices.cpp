@@ -300,7 +300,7 @@ void CTelnetWrap::SetCaretCell(int x, int y)
     if (p.x == m_caret.x && p.y == m_caret.y)
         return;
     m_caret = p;
-    UpdateCaret();
+    m_caretMoved = true;
 }
 
 void CTelnetWrap::UpdateCaret()

@@ -122,6 +122,11 @@ LRESULT CTelnetWrap::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         return OnChar(wParam);
     case WM_IME_CHAR:
         return OnImeChar(wParam);
+    case WM_IME_STARTCOMPOSITION:
+        // The composition opens where the caret is: one held back while output flows goes now.
+        if (m_caretMoved)
+            PlaceCaret();
+        return DefWindowProcA(window, message, wParam, lParam);
     case WM_IME_COMPOSITION:
         return OnImeComposition(wParam, lParam);
     case WM_IME_NOTIFY:
@@ -629,6 +634,8 @@ LRESULT CTelnetWrap::OnTimer()
 {
     if (m_pendingNetEvent)
         EnactNetEvent();
+    if (!m_network->ReadNotices())
+        ReadPolled();
     if (!m_captured || m_rawMouse)
         m_term->Data(nullptr, 0);
     Draw();
