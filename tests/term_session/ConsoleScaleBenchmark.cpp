@@ -1,12 +1,12 @@
 // Many sessions at line rate in the real main frame: one device with N ports whose feeders (the
 // script console_scale.py, outside Wine) listen on consecutive loopback ports, opened through
 // Connect All. While all are fed, a second thread types a key into the first session every quarter
-// second and times until its echo shows drawn in the window, and asks the main window and every
+// second (or at the pace given, none for 0) and times until its echo shows drawn in the window, and asks the main window and every
 // session window to answer. Not a test: run by the script, which also measures the cores and the
 // unread backlog,
 //   python3 tests/term_session/console_scale.py build/x86_64 [N ...]
 // or alone against feeders already listening:
-//   tools/wine-run.sh build/x86_64/bench/bench_console_scale.exe N first-port seconds
+//   tools/wine-run.sh build/x86_64/bench/bench_console_scale.exe N first-port seconds [key-ms]
 #include "framework/Framework.h"
 #include "manager/common/HMConsoleMessages.h"
 #include "manager/datastore/HMDataManager.h"
@@ -41,6 +41,7 @@ struct Figures {
     int sessionStalls = 0;    // a session window did not answer within 5 s
     double cpuSeconds = 0;
     double wallSeconds = 0;
+    int keyMs = 250;          // a key this often; 0: none
 };
 
 CHMConsoleView* Console() { return dynamic_cast<CHMConsoleView*>(g_frame->GetView(5)); }
@@ -122,8 +123,14 @@ void MeasureEcho(Figures& f, double seconds)
     // A key a quarter second, as a user types, whatever each round took.
     HANDLE pace = CreateWaitableTimerA(nullptr, FALSE, nullptr);
     LARGE_INTEGER first;
-    first.QuadPart = -2500000LL;
-    SetWaitableTimer(pace, &first, 250, nullptr, nullptr, FALSE);
+    first.QuadPart = -10000LL * (f.keyMs > 0 ? f.keyMs : 250);
+    SetWaitableTimer(pace, &first, f.keyMs > 0 ? f.keyMs : 250, nullptr, nullptr, FALSE);
+    while (f.keyMs == 0 && NowMs() < end) {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(g_frame->GetSafeHwnd(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result))
+            ++f.mainStalls;
+        WaitForSingleObject(pace, INFINITE);
+    }
     while (NowMs() < end) {
         const char key = bright ? 'b' : 'a';
         if (!Console()->GetSession(0)->HasFocus())
@@ -183,13 +190,15 @@ double Percentile(std::vector<double> v, double p)
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::printf("usage: bench_console_scale N first-port seconds\n");
+        std::printf("usage: bench_console_scale N first-port seconds [key-ms]\n");
         return 2;
     }
     const int n = std::atoi(argv[1]);
     const int firstPort = std::atoi(argv[2]);
     Figures f;
     f.wallSeconds = std::atof(argv[3]);
+    if (argc > 4)
+        f.keyMs = std::max(std::atoi(argv[4]), 0);
     sessiontest::PrepareSessions();
     g_frame = shelltest::OpenShownMainFrame(theApp);
     if (!g_frame)

@@ -2,7 +2,7 @@
 """Many sessions at line rate: feeders on loopback, the real main frame's Connect All (the program
 bench_console_scale.exe under Wine), and what it costs. Not a test: run it by hand,
 
-    python3 tests/term_session/console_scale.py build/x86_64 [N ...] [--seconds S] [--nagle]
+    python3 tests/term_session/console_scale.py build/x86_64 [N ...] [--seconds S] [--nagle] [--key-ms K]
 
 For each N (default 1 16 32 64) it starts N feeders, each sending console text at 115,200 bytes a
 second (a serial line at 921600 baud), runs the program, and prints one row: sessions open, cores
@@ -11,6 +11,7 @@ in the session's socket), the share of the offered bytes the sessions read, the 
 (median and p95, drawn; how many keys went in while the session lacked the focus), whether the main
 window and every session window kept answering, and how long Close All took. The first feeder keeps
 row 1 for the echo marker and scrolls rows 2-24. With --nagle the feeders leave Nagle's algorithm on.
+With --key-ms a key is typed that often (default 250; 0 types none, for the cost of output alone).
 """
 import os
 import random
@@ -23,6 +24,7 @@ import time
 RATE = 115200            # bytes a second, each feeder
 TICK = 0.01
 NAGLE = False
+KEY_MS = 250
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 
@@ -218,7 +220,7 @@ def run(build, n, seconds):
     env = dict(os.environ, HX_BIN_DIR=os.path.join(build, "bin"))
     program = subprocess.Popen([os.path.join(ROOT, "tools/wine-run.sh"),
                                 os.path.join(build, "bench/bench_console_scale.exe"),
-                                str(n), str(base), str(seconds)],
+                                str(n), str(base), str(seconds), str(KEY_MS)],
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, cwd=ROOT,
                                start_new_session=True)
     os.set_blocking(program.stdout.fileno(), False)
@@ -302,11 +304,15 @@ def run(build, n, seconds):
 
 
 def main():
-    global NAGLE
+    global NAGLE, KEY_MS
     args = sys.argv[1:]
     if "--nagle" in args:
         NAGLE = True
         args.remove("--nagle")
+    if "--key-ms" in args:
+        i = args.index("--key-ms")
+        KEY_MS = int(args[i + 1])
+        del args[i:i + 2]
     seconds = 20
     if "--seconds" in args:
         i = args.index("--seconds")
