@@ -722,9 +722,10 @@ void CTelnetWrap::PaceReads(DWORD now)
 {
     const bool polled = !m_sessionClosed && m_backend && now - m_lastOutput < kFlowMs && !EchoAwaited(now) &&
                         !m_hostFloods && !m_network->LastReadFilled();
-    if (polled != m_network->ReadNotices())
+    const bool notices = !polled;
+    if (notices == m_network->ReadNotices())
         return;
-    m_network->SetReadNotices(!polled);
+    m_network->SetReadNotices(notices);
     if (polled)
         return;
     ReadPolled();
